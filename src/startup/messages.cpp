@@ -1,0 +1,18 @@
+#include "startup/messages.h"
+
+#include "resources/strings.h"
+
+namespace dovorez {
+
+uint8_t Messages::ShowMessage(uint8_t kind, int16_t titleId, int16_t messageId,
+                              int16_t secondLineId) {
+  BoxStyle style = kind == 1   ? BoxStyle::kStopOk
+                   : kind == 2 ? BoxStyle::kExclamationYesNo
+                   : kind == 3 ? BoxStyle::kExclamationOk
+                               : BoxStyle::kPlain;
+  strMsg_ = LoadResString(messageId);
+  if (secondLineId != 0) strMsg_ += "\r\n" + LoadResString(secondLineId);
+  return host_.Show(style, LoadResString(titleId), strMsg_);
+}
+
+}  // namespace dovorez

@@ -1,0 +1,70 @@
+#include "startup/settings.h"
+
+#include "resources/strings.h"
+
+namespace dovorez {
+
+std::optional<uint8_t> ConvertByte(std::string_view text) {
+  size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return std::nullopt;
+  size_t e = text.find_last_not_of(' ');
+  std::string_view digits = text.substr(b, e - b + 1);
+  unsigned value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > 255) return std::nullopt;
+  }
+  return static_cast<uint8_t>(value);
+}
+
+namespace {
+
+Status ReadText(SettingsStore& store, const char* key, const std::string& def, std::string& out) {
+  auto r = store.Read(key);
+  if (!r.ok()) return r.status();
+  out = r.value().value_or(def);
+  return Status::Ok();
+}
+
+Status ReadByte(SettingsStore& store, const char* key, uint8_t def, uint8_t& out) {
+  auto r = store.Read(key);
+  if (!r.ok()) return r.status();
+  if (!r.value()) {
+    out = def;
+    return Status::Ok();
+  }
+  auto v = ConvertByte(*r.value());
+  if (!v)
+    return Status::Error("The setting \"" + std::string(key) + "\" in " + store.Location() +
+                         " holds \"" + *r.value() +
+                         "\", which is not a whole number from 0 to 255. Correct or remove it, "
+                         "then start DO Vorez again.");
+  out = *v;
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<Settings> LoadSettings(SettingsStore& store) {
+  Settings s;
+  Status st = ReadText(store, kKeyFilePath, "", s.strFilePath);
+  if (st.ok()) st = ReadText(store, kKeyFontType, LoadResString(kStrDefaultFace), s.strFontType);
+  if (st.ok()) st = ReadByte(store, kKeyQueColor, 0, s.bytQueColor);
+  if (st.ok()) st = ReadByte(store, kKeyAnsColor, 1, s.bytAnsColor);
+  if (st.ok()) st = ReadByte(store, kKeyFontSize, 1, s.bytFontSize);
+  if (st.ok()) st = ReadByte(store, kKeyScrollSpd, 1, s.bytScrollSpd);
+  if (!st.ok()) return st;
+  return s;
+}
+
+Status SaveSettings(SettingsStore& store, const Settings& s) {
+  return store.Write({{kKeyFilePath, s.strFilePath},
+                      {kKeyFontType, s.strFontType},
+                      {kKeyQueColor, std::to_string(s.bytQueColor)},
+                      {kKeyAnsColor, std::to_string(s.bytAnsColor)},
+                      {kKeyFontSize, std::to_string(s.bytFontSize)},
+                      {kKeyScrollSpd, std::to_string(s.bytScrollSpd)}});
+}
+
+}  // namespace dovorez

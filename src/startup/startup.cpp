@@ -1,0 +1,102 @@
+#include "startup/startup.h"
+
+#include <cctype>
+
+#include "base/numeric.h"
+
+namespace dovorez {
+namespace {
+
+std::optional<uint64_t> ParseHandle(std::string_view text, bool hex) {
+  size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return std::nullopt;
+  size_t e = text.find_last_not_of(' ');
+  std::string_view t = text.substr(b, e - b + 1);
+  int base = 10;
+  if (hex && t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    base = 16;
+    t.remove_prefix(2);
+  }
+  uint64_t v = 0;
+  for (char c : t) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
+      d = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    else return std::nullopt;
+    if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return std::nullopt;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+  }
+  return v;
+}
+
+}  // namespace
+
+int32_t TwipsPerPixel(double dpi) {
+  if (!(dpi > 0)) dpi = 96;
+  return static_cast<int32_t>(RoundHalfEven(1440.0 / dpi));
+}
+
+StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
+                              const std::function<Result<Settings>()>& loadSettings) {
+  StartupDecision d;
+  Globals& g = d.globals;
+  // 1. Never beside a running saver or an open settings window.
+  if (facts.saverWindowExists || facts.settingsWindowExists) {
+    d.mode = Mode::kAlreadyRunning;
+    return d;
+  }
+  // 2. Program folder, always ending in the separator.
+  g.strAppPath = facts.programFolder;
+  if (g.strAppPath.empty() || g.strAppPath.back() != facts.pathSeparator)
+    g.strAppPath += facts.pathSeparator;
+  // 3. Scale.
+  g.lngTwipX = TwipsPerPixel(facts.dpiX);
+  g.lngTwipY = TwipsPerPixel(facts.dpiY);
+  // 4. Settings.
+  Result<Settings> s = loadSettings();
+  if (!s.ok()) {
+    d.mode = Mode::kError;
+    d.error = s.status().message();
+    return d;
+  }
+  g.settings = s.value();
+  // 5. Interval.
+  g.lngInterval = static_cast<int16_t>(SpeedIndex(g.settings) * 20 + 5);
+  // 6. Mode key.
+  std::string_view trimmed = raw.substr(std::min(raw.size(), raw.find_first_not_of(' ')));
+  std::string key(trimmed.substr(0, 2));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // 7. Dispatch.
+  if (key == "/P") {
+    std::string_view handleText = raw.size() > 3 ? raw.substr(3) : std::string_view();
+    auto h = ParseHandle(handleText, facts.hexHandles);
+    if (!h) {
+      d.mode = Mode::kError;
+      d.error = std::string("The preview needs the host window's handle after /p, written as a "
+                            "whole number") +
+                (facts.hexHandles ? " (decimal, or hexadecimal with 0x)" : "") +
+                ", for example \"/p 1234\"; the command line was \"" + std::string(raw) + "\".";
+      return d;
+    }
+    g.hwndParent = *h;
+    if (facts.windowRect) g.rcParent = facts.windowRect(*h).value_or(Rect{});
+    g.lngFormWidth = (g.rcParent.right - g.rcParent.left) * g.lngTwipX;
+    g.lngFormHeight = (g.rcParent.bottom - g.rcParent.top) * g.lngTwipY;
+    d.mode = Mode::kPreview;
+  } else if (key == "/S") {
+    g.lngFormLeft = facts.virtualX * g.lngTwipX;
+    g.lngFormTop = facts.virtualY * g.lngTwipY;
+    g.lngFormWidth = facts.virtualWidth * g.lngTwipX;
+    g.lngFormHeight = facts.virtualHeight * g.lngTwipY;
+    g.lngStep = 3 - SpeedIndex(g.settings);
+    d.mode = Mode::kScreen;
+  } else if (key == "/C" || key.empty()) {
+    d.mode = Mode::kSetting;
+  } else {
+    d.mode = Mode::kNone;
+  }
+  return d;
+}
+
+}  // namespace dovorez

@@ -1,0 +1,64 @@
+// Start-up: from the raw command line and what the platform reports, the mode
+// to run and the values every mode reads. A pure function, so that every
+// command line a host may pass is decided the same way on every platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/status.h"
+#include "startup/settings.h"
+
+namespace dovorez {
+
+struct Rect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// The module globals set at start-up; they live for the whole process.
+struct Globals {
+  Settings settings;
+  std::string strAppPath;
+  int32_t lngTwipX = 0, lngTwipY = 0;
+  int16_t lngInterval = 0;
+  uint64_t hwndParent = 0;
+  Rect rcParent;
+  int32_t lngFormLeft = 0, lngFormTop = 0, lngFormWidth = 0, lngFormHeight = 0;
+  int32_t lngStep = 0;
+};
+
+struct PlatformFacts {
+  bool saverWindowExists = false;     // a window captioned "ZADUV Screen"
+  bool settingsWindowExists = false;  // a window captioned "DO Vorez Setting"
+  int32_t virtualX = 0, virtualY = 0, virtualWidth = 0, virtualHeight = 0;
+  double dpiX = 96, dpiY = 96;
+  std::string programFolder;
+  char pathSeparator = '\\';
+  bool hexHandles = false;  // X window ids are often written 0x...
+  // The rectangle in screen pixels of a window, or nullopt when none has that handle.
+  std::function<std::optional<Rect>(uint64_t)> windowRect;
+};
+
+enum class Mode { kNone, kAlreadyRunning, kScreen, kPreview, kSetting, kError };
+
+struct StartupDecision {
+  Mode mode = Mode::kNone;
+  Globals globals;
+  std::string error;  // for kError: what went wrong and what was expected
+};
+
+inline constexpr const char* kScreenCaption = "ZADUV Screen";
+inline constexpr const char* kSettingCaption = "DO Vorez Setting";
+
+// Logical units (1/1440 inch) per pixel at that many dots per inch.
+int32_t TwipsPerPixel(double dpi);
+
+// `loadSettings` is called once, after the single-instance check.
+StartupDecision DecideStartup(std::string_view rawCommandLine, const PlatformFacts& facts,
+                              const std::function<Result<Settings>()>& loadSettings);
+
+}  // namespace dovorez

@@ -1,0 +1,113 @@
+// Stand-ins shared by the tests: a message box that records, a settings store
+// in memory, a file system in memory, and a scratch folder on disk.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/env.h"
+#include "startup/messages.h"
+#include "startup/settings.h"
+
+namespace dovorez::test {
+
+struct RecordedBox {
+  BoxStyle style;
+  std::string caption, text;
+};
+
+class RecordingBoxes : public MessageBoxHost {
+ public:
+  uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) override {
+    shown.push_back({style, caption, text});
+    return answer;
+  }
+  std::vector<RecordedBox> shown;
+  uint8_t answer = kIdOk;
+};
+
+class MemStore : public SettingsStore {
+ public:
+  Result<std::optional<std::string>> Read(std::string_view key) override {
+    if (failRead) return Status::Error("store unreadable");
+    auto it = values.find(std::string(key));
+    if (it == values.end()) return std::optional<std::string>();
+    return std::optional<std::string>(it->second);
+  }
+  Status Write(const KeyValues& kv) override {
+    for (const auto& [k, v] : kv) {
+      values[k] = v;
+      writes.push_back(k);
+    }
+    return Status::Ok();
+  }
+  std::string Location() const override { return "memory"; }
+  std::map<std::string, std::string> values;
+  std::vector<std::string> writes;
+  bool failRead = false;
+};
+
+// Paths are plain names; "hidden" and "system" files and folders are marked.
+class MemEnv : public Env {
+ public:
+  Result<std::string> ReadFile(const std::string& path) override {
+    auto it = files.find(path);
+    if (it == files.end()) return Status::Error(path + ": not found");
+    return it->second;
+  }
+  Result<uint64_t> FileSize(const std::string& path) override {
+    auto it = files.find(path);
+    if (it == files.end()) return Status::Error(path + ": not found");
+    return static_cast<uint64_t>(it->second.size());
+  }
+  bool MatchesFile(const std::string& pattern) override {
+    for (const auto& [name, _] : files)
+      if (!hidden.count(name) && Glob(pattern, name)) return true;
+    return false;
+  }
+  std::map<std::string, std::string> files;
+  std::set<std::string> hidden;
+
+ private:
+  static bool Glob(std::string_view p, std::string_view s) {
+    if (p.empty()) return s.empty();
+    if (p[0] == '*') return Glob(p.substr(1), s) || (!s.empty() && Glob(p, s.substr(1)));
+    return !s.empty() && (p[0] == '?' || p[0] == s[0]) && Glob(p.substr(1), s.substr(1));
+  }
+};
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("dovorez-test-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path as the program's UTF-8 text.
+  std::string Name(const std::string& leaf) const {
+    auto u8 = (path_ / std::filesystem::u8path(leaf)).u8string();
+    return std::string(u8.begin(), u8.end());
+  }
+  std::string Write(const std::string& leaf, const std::string& bytes) const {
+    std::ofstream(path_ / std::filesystem::u8path(leaf), std::ios::binary) << bytes;
+    return Name(leaf);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace dovorez::test

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "resources/strings.h"
+#include "startup/messages.h"
+#include "support/test_support.h"
+
+namespace dovorez {
+namespace {
+
+TEST(ShowMessage, BuildsCaptionTextAndStyleFromStringIds) {
+  struct Case {
+    uint8_t kind;
+    int16_t second;
+    BoxStyle style;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1, 20, BoxStyle::kStopOk, "指定されたFileは存在しません、\r\nFileを指定し直して下さい。"},
+      {2, 0, BoxStyle::kExclamationYesNo, "指定されたFileは存在しません、"},
+      {3, 0, BoxStyle::kExclamationOk, "指定されたFileは存在しません、"},
+      {0, 0, BoxStyle::kPlain, "指定されたFileは存在しません、"},
+      {9, 20, BoxStyle::kPlain, "指定されたFileは存在しません、\r\nFileを指定し直して下さい。"},
+  };
+  for (const Case& c : cases) {
+    test::RecordingBoxes boxes;
+    boxes.answer = kIdNo;
+    Messages m(boxes);
+    EXPECT_EQ(m.ShowMessage(c.kind, 40, 21, c.second), kIdNo);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].style, c.style);
+    EXPECT_EQ(boxes.shown[0].caption, "File読込Error");
+    EXPECT_EQ(boxes.shown[0].text, c.text);
+    EXPECT_EQ(m.strMsg(), c.text);
+  }
+}
+
+TEST(Strings, HomePageIsTheProjectsOwn) {
+  EXPECT_EQ(LoadResString(kStrHomePage).rfind("https://github.com/dovorez/", 0), 0u);
+}
+
+}  // namespace
+}  // namespace dovorez
