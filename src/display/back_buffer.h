@@ -1,0 +1,41 @@
+// The full-screen sign's back buffer: lngScrW x lngScrH pixels that the
+// ticker scrolls left by 10 * lngStep pixels every tick.
+//
+// Two implementations draw the same pixels. PlainBackBuffer moves the whole
+// buffer every tick, as a block copy would. RingBackBuffer moves only an
+// origin: the columns that the scroll shifts are a ring per row, so a tick
+// costs a few narrow copies plus the band that goes to the window, not a copy
+// of the whole screen. The tests hold the two to the same window pixels.
+#pragma once
+
+#include <memory>
+
+#include "display/surface.h"
+
+namespace dovorez {
+
+class BackBuffer {
+ public:
+  virtual ~BackBuffer() = default;
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Copies a rectangle of another surface in, clipped as CopyRect clips.
+  virtual void CopyIn(PixelView src, int sx, int sy, int w, int h, int dx, int dy) = 0;
+  // Copies a rectangle of the buffer within itself, clipped likewise.
+  virtual void CopyWithin(int sx, int sy, int w, int h, int dx, int dy) = 0;
+  // The ticker's scroll: the rectangle (shift, 0, rightX, height) to (0, 0).
+  virtual void Scroll() = 0;
+  // Rows [top, top + rows) of the buffer, whole width, to the same place of
+  // `window` (clipped to both).
+  virtual void CopyOut(PixelView window, int top, int rows) const = 0;
+
+ protected:
+  BackBuffer(int w, int h) : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h) {}
+  int width_, height_;
+};
+
+std::unique_ptr<BackBuffer> MakePlainBackBuffer(int w, int h, int shift, int rightX);
+std::unique_ptr<BackBuffer> MakeRingBackBuffer(int w, int h, int shift, int rightX);
+
+}  // namespace dovorez

@@ -1,0 +1,54 @@
+// The tests' own bitmap font: sizes and pixels that do not depend on which
+// fonts a machine has. An em is round(points * dpi / 72) pixels; half-width
+// characters are half an em wide; a glyph lights a fixed pattern inside a
+// one-pixel margin, and blanks light nothing.
+#pragma once
+
+#include <cmath>
+
+#include "base/utf8.h"
+#include "display/text_raster.h"
+
+namespace dovorez::test {
+
+class TestFont : public Font {
+ public:
+  explicit TestFont(int em) : em_(em < 2 ? 2 : em) {}
+  static bool HalfWidth(char32_t c) { return c < 0x100 || (c >= 0xFF61 && c <= 0xFF9F); }
+  int CharWidth(char32_t c) const { return HalfWidth(c) ? em_ / 2 : em_; }
+  bool IsLit(char32_t c, int x, int y) const {
+    if (c == U' ' || c == U'\u3000') return false;
+    if (x < 1 || y < 1 || x > CharWidth(c) - 2 || y > em_ - 2) return false;
+    return (x + 2 * y + static_cast<int>(c)) % 3 != 0;
+  }
+  int em() const { return em_; }
+
+  int TextWidth(std::string_view utf8) override {
+    int w = 0;
+    for (char32_t c : Utf8ToU32(utf8)) w += CharWidth(c);
+    return w;
+  }
+  int TextHeight(std::string_view) override { return em_; }
+  void DrawText(PixelView canvas, int x, int y, std::string_view utf8) override {
+    for (char32_t c : Utf8ToU32(utf8)) {
+      for (int gy = 0; gy < em_; ++gy)
+        for (int gx = 0; gx < CharWidth(c); ++gx)
+          if (IsLit(c, gx, gy)) SetPixel(canvas, x + gx, y + gy, kBlack);
+      x += CharWidth(c);
+    }
+  }
+
+ private:
+  int em_;
+};
+
+class TestRasteriser : public TextRasteriser {
+ public:
+  std::unique_ptr<Font> OpenFont(const std::string& face, double points, double dpi) override {
+    faces.push_back(face);
+    return std::make_unique<TestFont>(static_cast<int>(std::lround(points * dpi / 72.0)));
+  }
+  std::vector<std::string> faces;
+};
+
+}  // namespace dovorez::test
