@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace dovorez {
 namespace {
@@ -32,7 +33,7 @@ class PlainBackBuffer : public BackBuffer {
     CopyRect(s_.view(), dx, dy, w, h, s_.view(), sx, sy);
   }
   void Scroll() override { CopyRect(s_.view(), 0, 0, rightX_, height_, s_.view(), shift_, 0); }
-  void CopyOut(PixelView window, int top, int rows) const override {
+  void CopyOut(PixelView window, int top, int rows) override {
     CopyRect(window, 0, top, width_, rows, s_.view(), 0, top);
   }
 
@@ -41,15 +42,23 @@ class PlainBackBuffer : public BackBuffer {
   int shift_, rightX_;
 };
 
-// Logical column x < body_ lives at physical column (x + origin_) mod body_ of
-// its row; columns from body_ on are where they appear. The scroll moves
-// exactly the columns [0, body_): the rest is never moved by it (it lies at or
-// beyond rightX, or its source would lie beyond the buffer's right edge).
+// Logical column x < body_ of row y lives at physical column
+// (x + origin_[y]) mod body_; columns from body_ on are where they appear. The
+// scroll moves exactly the columns [0, body_): the rest is never moved by it
+// (it lies at or beyond rightX, or its source lies beyond the right edge).
+//
+// A scroll only counts. A row catches up with the scrolls it has missed when
+// it is next drawn on or shown: k scrolls move its ring origin by k * shift,
+// and the columns that came in all come from the unmoved part, which nothing
+// changed meanwhile (every write catches the row up first). Column x of the
+// caught-up part is then unmoved column body_ + ((x - body_) mod shift).
 class RingBackBuffer : public BackBuffer {
  public:
   RingBackBuffer(int w, int h, int shift, int rightX)
       : BackBuffer(w, h), s_(w, h), shift_(shift), rightX_(rightX) {
     body_ = shift > 0 ? std::max(0, std::min(rightX, width_ - shift)) : 0;
+    origin_.assign(static_cast<size_t>(height_), 0);
+    rowTicks_.assign(static_cast<size_t>(height_), 0);
   }
 
   void CopyIn(PixelView src, int sx, int sy, int w, int h, int dx, int dy) override {
@@ -57,9 +66,11 @@ class RingBackBuffer : public BackBuffer {
     if (c.empty()) return;
     PixelView v = s_.view();
     for (int j = c.j0; j < c.j1; ++j) {
+      const int y = dy + j;
+      CatchUp(y);
       const Pixel* from = src.Row(sy + j) + sx + c.i0;
-      Pixel* row = v.Row(dy + j);
-      ForPieces(dx + c.i0, dx + c.i1, [&](int phys, int logical, int len) {
+      Pixel* row = v.Row(y);
+      ForPieces(y, dx + c.i0, dx + c.i1, [&](int phys, int logical, int len) {
         std::memcpy(row + phys, from + (logical - dx - c.i0), sizeof(Pixel) * len);
       });
     }
@@ -71,9 +82,11 @@ class RingBackBuffer : public BackBuffer {
     Surface tmp(c.i1 - c.i0, c.j1 - c.j0);
     PixelView t = tmp.view(), v = s_.view();
     for (int j = c.j0; j < c.j1; ++j) {
-      const Pixel* row = v.Row(sy + j);
+      const int y = sy + j;
+      CatchUp(y);
+      const Pixel* row = v.Row(y);
       Pixel* to = t.Row(j - c.j0);
-      ForPieces(sx + c.i0, sx + c.i1, [&](int phys, int logical, int len) {
+      ForPieces(y, sx + c.i0, sx + c.i1, [&](int phys, int logical, int len) {
         std::memcpy(to + (logical - sx - c.i0), row + phys, sizeof(Pixel) * len);
       });
     }
@@ -81,47 +94,66 @@ class RingBackBuffer : public BackBuffer {
   }
 
   void Scroll() override {
-    PixelView v = s_.view();
     if (body_ == 0) {  // nothing moves, or a layout the ring does not cover
-      CopyRect(v, 0, 0, rightX_, height_, v, shift_, 0);
+      CopyRect(s_.view(), 0, 0, rightX_, height_, s_.view(), shift_, 0);
       return;
     }
-    if (shift_ >= body_) {  // every moved column comes from the unmoved part
-      origin_ = 0;
-      for (int y = 0; y < height_; ++y) std::memcpy(v.Row(y), v.Row(y) + shift_, sizeof(Pixel) * body_);
-      return;
-    }
-    origin_ = (origin_ + shift_) % body_;
-    // The last `shift_` moved columns take the first unmoved ones.
-    for (int y = 0; y < height_; ++y) {
-      Pixel* row = v.Row(y);
-      ForPieces(body_ - shift_, body_, [&](int phys, int logical, int len) {
-        std::memcpy(row + phys, row + body_ + (logical - (body_ - shift_)), sizeof(Pixel) * len);
-      });
-    }
+    ++ticks_;
   }
 
-  void CopyOut(PixelView window, int top, int rows) const override {
+  void CopyOut(PixelView window, int top, int rows) override {
     int y0 = std::max(0, top);
     int y1 = static_cast<int>(std::min<long long>({1LL * top + rows, height_, window.height}));
     int w = std::min(width_, window.width);
     PixelView v = s_.view();
     for (int y = y0; y < y1; ++y) {
+      CatchUp(y);
       const Pixel* row = v.Row(y);
       Pixel* to = window.Row(y);
-      ForPieces(0, w, [&](int phys, int logical, int len) {
+      ForPieces(y, 0, w, [&](int phys, int logical, int len) {
         std::memcpy(to + logical, row + phys, sizeof(Pixel) * len);
       });
     }
   }
 
  private:
-  // Calls fn(physical, logical, length) for the pieces of logical columns [x0, x1).
+  void CatchUp(int y) {
+    const long long k = ticks_ - rowTicks_[y];
+    if (k == 0) return;
+    rowTicks_[y] = ticks_;
+    Pixel* row = s_.view().Row(y);
+    int& origin = origin_[y];
+    if (shift_ >= body_) {  // every moved column comes from the unmoved part
+      origin = 0;
+      std::memcpy(row, row + shift_, sizeof(Pixel) * body_);
+      return;
+    }
+    int from;  // first logical column that came in
+    if (k * shift_ >= body_) {
+      origin = 0;
+      from = 0;
+    } else {
+      origin = static_cast<int>((origin + k * shift_) % body_);
+      from = body_ - static_cast<int>(k * shift_);
+    }
+    int x = from;
+    while (x < body_) {
+      const int phase = ((x - body_) % shift_ + shift_) % shift_;
+      const int len = std::min(shift_ - phase, body_ - x);
+      const Pixel* src = row + body_ + phase;
+      ForPieces(y, x, x + len, [&](int phys, int logical, int n) {
+        std::memcpy(row + phys, src + (logical - x), sizeof(Pixel) * n);
+      });
+      x += len;
+    }
+  }
+
+  // Calls fn(physical, logical, length) for the pieces of logical columns [x0, x1) of row y.
   template <typename Fn>
-  void ForPieces(int x0, int x1, Fn&& fn) const {
+  void ForPieces(int y, int x0, int x1, Fn&& fn) const {
     int a = x0, b = std::min(x1, body_);
     if (a < b) {
-      int p = (a + origin_) % body_;
+      int p = (a + origin_[y]) % body_;
       int len = b - a;
       int first = std::min(len, body_ - p);
       fn(p, a, first);
@@ -134,7 +166,9 @@ class RingBackBuffer : public BackBuffer {
   Surface s_;
   int shift_, rightX_;
   int body_ = 0;
-  int origin_ = 0;
+  long long ticks_ = 0;             // scrolls so far
+  std::vector<int> origin_;         // per row
+  std::vector<long long> rowTicks_;  // scrolls each row has caught up with
 };
 
 }  // namespace

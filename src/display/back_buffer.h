@@ -5,7 +5,9 @@
 // buffer every tick, as a block copy would. RingBackBuffer moves only an
 // origin: the columns that the scroll shifts are a ring per row, so a tick
 // costs a few narrow copies plus the band that goes to the window, not a copy
-// of the whole screen. The tests hold the two to the same window pixels.
+// of the whole screen; rows nobody looks at are brought up to date only when
+// they are next drawn on or shown. The tests hold the two to the same window
+// pixels.
 #pragma once
 
 #include <memory>
@@ -28,7 +30,7 @@ class BackBuffer {
   virtual void Scroll() = 0;
   // Rows [top, top + rows) of the buffer, whole width, to the same place of
   // `window` (clipped to both).
-  virtual void CopyOut(PixelView window, int top, int rows) const = 0;
+  virtual void CopyOut(PixelView window, int top, int rows) = 0;
 
  protected:
   BackBuffer(int w, int h) : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h) {}

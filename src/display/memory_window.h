@@ -25,7 +25,7 @@ class MemoryWindow : public SignHost {
     ++presents;
     lastTop = top;
     lastRows = rows;
-    CopyRect(screen_.view(), 0, top, image_.width(), rows, image_.view(), 0, top);
+    if (keepScreen) CopyRect(screen_.view(), 0, top, image_.width(), rows, image_.view(), 0, top);
   }
   void EndProcess() override { ended = true; }
 
@@ -33,6 +33,7 @@ class MemoryWindow : public SignHost {
   int RunningTimer() const { return timers.empty() ? 0 : timers.begin()->first; }
 
   Point cursor, caret;
+  bool keepScreen = true;  // false: presenting costs nothing (benchmarks)
   std::map<int, int> timers;
   bool ended = false;
   int presents = 0, lastTop = 0, lastRows = 0;

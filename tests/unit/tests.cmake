@@ -11,3 +11,24 @@ target_link_libraries(dovorez_unit_tests PRIVATE dovorez_core GTest::gtest_main)
 target_include_directories(dovorez_unit_tests PRIVATE tests)
 add_test(NAME unit COMMAND dovorez_unit_tests)
 set_tests_properties(unit PROPERTIES LABELS unit)
+
+# Display logic with the tests' bitmap font.
+add_executable(dovorez_display_tests
+  tests/unit/test_surface.cpp
+  tests/unit/test_screen_sign.cpp
+  tests/unit/test_preview_sign.cpp
+)
+target_link_libraries(dovorez_display_tests PRIVATE dovorez_core GTest::gtest_main)
+target_include_directories(dovorez_display_tests PRIVATE tests)
+add_test(NAME display COMMAND dovorez_display_tests)
+set_tests_properties(display PROPERTIES LABELS unit)
+
+if(NOT WIN32)
+  add_executable(dovorez_golden_tests tests/golden/test_golden.cpp)
+  target_link_libraries(dovorez_golden_tests PRIVATE dovorez_png GTest::gtest_main)
+  target_include_directories(dovorez_golden_tests PRIVATE tests)
+  target_compile_definitions(dovorez_golden_tests PRIVATE
+    DOVOREZ_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden/data")
+  add_test(NAME golden COMMAND dovorez_golden_tests)
+  set_tests_properties(golden PROPERTIES LABELS golden)
+endif()

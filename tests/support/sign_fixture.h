@@ -1,0 +1,70 @@
+// Runs a sign against a window in memory with the tests' bitmap font.
+#pragma once
+
+#include <memory>
+
+#include "display/memory_window.h"
+#include "display/preview_sign.h"
+#include "display/screen_sign.h"
+#include "support/test_raster.h"
+#include "support/test_support.h"
+
+namespace dovorez::test {
+
+inline Globals ScreenGlobals(int width, int height, Settings s = Settings{}) {
+  PlatformFacts f;
+  f.virtualWidth = width;
+  f.virtualHeight = height;
+  return DecideStartup("/s", f, [&] { return Result<Settings>(s); }).globals;
+}
+
+inline Globals PreviewGlobals(int width, int height, Settings s = Settings{}) {
+  PlatformFacts f;
+  f.windowRect = [=](uint64_t) { return Rect{0, 0, width, height}; };
+  return DecideStartup("/p 7", f, [&] { return Result<Settings>(s); }).globals;
+}
+
+struct ScreenRun {
+  explicit ScreenRun(const Globals& globals, ScreenOptions o = {}, Env* env = nullptr)
+      : g(globals),
+        window(InitSurfaceSize(g).lngScrW, InitSurfaceSize(g).lngScrH),
+        messages(boxes),
+        sign(g, window, text, env ? *env : mem, messages, o) {
+    sign.FormLoad();
+    sign.Prepare(window.image());
+  }
+  void Tick() { sign.OnTimer(window.RunningTimer()); }
+  // Ticks until the intro has handed over to the ticker; returns how many.
+  int RunIntro() {
+    int n = 0;
+    while (window.RunningTimer() == kTimer2 && n < 10000) {
+      Tick();
+      ++n;
+    }
+    return n;
+  }
+
+  Globals g;
+  MemoryWindow window;
+  TestRasteriser text;
+  RecordingBoxes boxes;
+  Messages messages;
+  MemEnv mem;
+  ScreenSign sign;
+};
+
+struct PreviewRun {
+  explicit PreviewRun(const Globals& globals)
+      : g(globals), window(InitSurfaceSize(g).lngScrW, InitSurfaceSize(g).lngScrH), sign(g, window, text) {
+    sign.FormLoad();
+    sign.Start(window.image());
+  }
+  void Tick() { sign.OnTimer(window.RunningTimer()); }
+
+  Globals g;
+  MemoryWindow window;
+  TestRasteriser text;
+  PreviewSign sign;
+};
+
+}  // namespace dovorez::test

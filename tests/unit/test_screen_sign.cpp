@@ -1,0 +1,284 @@
+// The full-screen sign: placement arithmetic, the background, the intro, the
+// ticker's feed and band, what ends it, and the fast back buffer held to the
+// plain one pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/bitmap.h"
+#include "questions/cp932.h"
+#include "support/sign_fixture.h"
+
+namespace dovorez {
+namespace {
+
+using test::ScreenGlobals;
+using test::ScreenRun;
+
+Settings Speed(uint8_t spd) {
+  Settings s;
+  s.bytScrollSpd = spd;
+  return s;
+}
+
+TEST(InitSurface, WindowReachesOneScrollStepBeyondTheScreen) {
+  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(1))).lngScrW, 1044);
+  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(1))).lngScrH, 768);
+  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(2))).lngScrW, 1034);
+  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(0))).lngScrW, 1054);
+  EXPECT_EQ(InitSurfaceSize(test::PreviewGlobals(152, 112)).lngScrW, 152);
+  EXPECT_EQ(InitSurfaceSize(test::PreviewGlobals(152, 112)).lngScrH, 112);
+  Globals g = ScreenGlobals(1024, 768);
+  EXPECT_EQ(GlyphCanvasSize(g).lngScrW, 49);
+  EXPECT_EQ(GlyphCanvasSize(g).lngScrH, 41);
+  EXPECT_EQ(TitleCanvasSize(g).lngScrW, 80);
+  EXPECT_EQ(TitleCanvasSize(g).lngScrH, 100);
+}
+
+TEST(ScreenSign, RightColumnAndColourTiles) {
+  const std::pair<int, int> widths[] = {{1024, 1030}, {1020, 1030}, {1029, 1030}, {1030, 1040}};
+  for (auto [screen, right] : widths) {
+    ScreenRun run(ScreenGlobals(screen, 40, Speed(1)));
+    EXPECT_EQ(run.sign.lngRightX(), right) << run.sign.lngScrW();
+  }
+  Settings s;
+  s.bytQueColor = 2;
+  s.bytAnsColor = 3;
+  ScreenRun run(ScreenGlobals(100, 50, s));
+  EXPECT_EQ(run.sign.lngQueDot(), 35);
+  EXPECT_EQ(run.sign.lngAnsDot(), 51);
+}
+
+TEST(ScreenSign, FirstFrameIsUnlitLampsEverywhere) {
+  ScreenRun run(ScreenGlobals(97, 64));
+  EXPECT_EQ(run.window.presents, 0);  // nothing reaches the window before the first tick
+  run.Tick();
+  const Surface& lamps = LampBitmap();
+  PixelView shown = run.window.screen().view();
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      ASSERT_EQ(shown.Row(y)[x], lamps.view().Row(y % 10)[67 + x % 10]) << x << "," << y;
+}
+
+TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
+  ScreenRun run(ScreenGlobals(640, 480));
+  EXPECT_EQ(run.window.timers, (std::map<int, int>{{kTimer2, 100}}));
+  // The title font is 14.25 points: 19 pixels at 96 dpi.
+  EXPECT_EQ(run.RunIntro(), 2 * 19 + 4);
+  EXPECT_EQ(run.window.timers, (std::map<int, int>{{kTimer1, 50}}));
+  EXPECT_EQ(run.sign.bytMode(), 0);
+  EXPECT_EQ(run.sign.lngCharPos(), 0);
+  EXPECT_EQ(run.sign.lngCharW(), 0);
+  EXPECT_GT(run.sign.lngColPos(), 0);
+  // The title sits centred on the lamp grid; its top row is left for the first band.
+  EXPECT_EQ(run.sign.lngLineTop(), ((480 - 190) / 2) / 10 * 10);
+  const int titleTop = run.sign.lngLineTop();
+  run.Tick();
+  EXPECT_EQ(run.sign.lngUpdTop(), std::min(titleTop, run.sign.lngLineTop()));
+  EXPECT_EQ(run.sign.lngUpdH(), std::abs(run.sign.lngLineTop() - titleTop) + 10 * run.sign.lngTextH());
+}
+
+TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
+  Settings s;
+  s.bytQueColor = 2;
+  ScreenRun run(ScreenGlobals(1000, 400, s));
+  for (int i = 0; i < 1 + 19; ++i) run.Tick();  // set-up and every title row
+  // Title "DO Vorez" in the test font: lamps lit exactly where its pixels are black.
+  test::TestFont font(19);
+  const Surface& lamps = LampBitmap();
+  int lit = 0;
+  const int left = ((run.sign.lngScrW() - 10 * font.TextWidth("DO Vorez")) / 2) / 10 * 10;
+  const int top = run.sign.lngLineTop();
+  for (int ty = 0; ty < 19; ++ty) {
+    int gx = 0;
+    for (char32_t c : std::u32string(U"DO Vorez")) {
+      for (int x = 0; x < font.CharWidth(c); ++x, ++gx) {
+        Pixel p = run.window.screen().view().Row(top + 10 * ty + 4)[left + 10 * gx + 4];
+        Pixel want = lamps.view().Row(4)[font.IsLit(c, x, ty) ? 35 + 4 : 67 + 4];
+        ASSERT_EQ(p, want) << ty << "," << gx;
+        lit += font.IsLit(c, x, ty);
+      }
+    }
+  }
+  EXPECT_GT(lit, 100);
+}
+
+// Feeds a one-record file and counts NextChar calls by watching the mode.
+TEST(ScreenSign, RecordTakesNPlusMPlusTwoCharacters) {
+  test::MemEnv env;
+  std::string q = cp932::Encode("ＡＢＣ"), a = cp932::Encode("xy");
+  env.files["q.kxd"] = q + std::string(288 - q.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
+  Settings s;
+  s.strFilePath = "q.kxd";
+  ScreenRun run(ScreenGlobals(300, 200, s), {}, &env);
+  run.RunIntro();
+  std::vector<int> modes;
+  std::u32string chars;
+  for (int i = 0; i < 2 * (3 + 2 + 2); ++i) {
+    run.sign.NextChar();
+    modes.push_back(run.sign.bytMode());
+    chars += run.sign.strChar();
+  }
+  EXPECT_EQ(modes, (std::vector<int>{1, 1, 1, 2, 3, 3, 0, 1, 1, 1, 2, 3, 3, 0}));
+  EXPECT_EQ(chars, U"ＡＢＣ\u3000xy\u3000ＡＢＣ\u3000xy\u3000");
+  EXPECT_EQ(run.sign.questions().intQueCount(), 1);
+}
+
+TEST(ScreenSign, NewLinesAreLampRowsWithinTheScreen) {
+  ScreenRun run(ScreenGlobals(300, 768));
+  run.RunIntro();
+  const int m = 768 - 10 * run.sign.lngTextH();
+  for (int i = 0; i < 300; ++i) {
+    while (run.sign.bytMode() != 0) run.sign.NextChar();
+    run.sign.NextChar();
+    EXPECT_EQ(run.sign.lngLineTop() % 10, 0);
+    EXPECT_GE(run.sign.lngLineTop(), 0);
+    EXPECT_LE(run.sign.lngLineTop(), m + 1);
+    EXPECT_EQ(run.sign.lngQueNo(), 0);  // built-in question
+  }
+}
+
+// How long each character stays, and which glyph columns reach the sign.
+TEST(ScreenSign, CharacterStaysFloorOfWidthMinusOneOverStepPlusOneTicks) {
+  for (uint8_t spd = 0; spd < 3; ++spd) {
+    ScreenRun run(ScreenGlobals(400, 300, Speed(spd)));
+    run.RunIntro();
+    const int step = 3 - spd;
+    run.Tick();  // first character of the built-in question (full-width)
+    const int w = run.sign.lngCharW() + 1;
+    int ticks = 1;
+    std::u32string first = run.sign.strChar();
+    while (true) {
+      run.Tick();
+      if (run.sign.lngColPos() == step) break;  // a new character was taken
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, (w - 1) / step + 1) << "speed " << int(spd);
+    EXPECT_NE(run.sign.strChar(), first);
+  }
+}
+
+TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtTheEntryColumn) {
+  ScreenRun run(ScreenGlobals(400, 300, Speed(0)));
+  run.RunIntro();
+  const Surface& lamps = LampBitmap();
+  test::TestFont font(32);  // 24 points at 96 dpi
+  for (int t = 0; t < 40; ++t) {
+    int colPos = run.sign.lngColPos() > run.sign.lngCharW() ? 0 : run.sign.lngColPos();
+    run.Tick();
+    char32_t c = run.sign.strChar()[0];
+    const int entry = run.sign.lngRightX() - 30;
+    for (int r = 0; r <= run.sign.lngTextH(); ++r) {
+      int y = run.sign.lngLineTop() + 10 * r;
+      if (y + 4 >= run.sign.lngScrH() || y < run.sign.lngUpdTop() || y >= run.sign.lngUpdTop() + run.sign.lngUpdH())
+        continue;
+      for (int j = 0; j < 3; ++j) {
+        bool lit = font.IsLit(c, colPos + 1 + j, r) && colPos + 1 + j < 49 && r < 41;
+        Pixel want = lamps.view().Row(4)[(lit ? 3 : 67) + 4];
+        ASSERT_EQ(run.window.screen().view().Row(y + 4)[entry + 10 * j + 4], want)
+            << "tick " << t << " row " << r << " lamp " << j;
+      }
+    }
+  }
+}
+
+TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
+  ScreenRun run(ScreenGlobals(300, 400));
+  run.RunIntro();
+  for (int i = 0; i < 50; ++i) {
+    run.Tick();
+    EXPECT_EQ(run.window.lastTop, run.sign.lngUpdTop());
+    EXPECT_EQ(run.window.lastRows, run.sign.lngUpdH());
+  }
+}
+
+TEST(ScreenSign, EndsOnAnyPointerOrCaretMoveAtTheNextTickAndAtOnceOnInput) {
+  enum What { kNothing, kPointer, kCaret, kClick, kKey };
+  for (What w : {kNothing, kPointer, kCaret, kClick, kKey}) {
+    ScreenRun run(ScreenGlobals(200, 100));
+    run.Tick();
+    if (w == kPointer) run.window.cursor.x += 1;
+    if (w == kCaret) run.window.caret.y -= 1;
+    if (w == kClick) run.sign.OnClick();
+    if (w == kKey) run.sign.OnKeyDown();
+    EXPECT_EQ(run.window.ended, w == kClick || w == kKey) << w;
+    int presents = run.window.presents;
+    run.Tick();
+    EXPECT_EQ(run.window.ended, w != kNothing) << w;
+    if (w != kNothing) {
+      EXPECT_EQ(run.window.presents, presents);  // no drawing once it has ended
+      EXPECT_TRUE(run.window.timers.empty());
+    }
+  }
+}
+
+TEST(ScreenSign, InsideXScreenSaverInputIsTheDaemonsBusiness) {
+  ScreenRun run(ScreenGlobals(200, 100), {0, false, false});
+  run.window.cursor.x += 5;
+  run.sign.OnKeyDown();
+  run.Tick();
+  EXPECT_FALSE(run.window.ended);
+}
+
+TEST(ScreenSign, MissingQuestionFileShowsTheBoxAndRunsTheBuiltinQuestion) {
+  Settings s;
+  s.strFilePath = "gone.kxd";
+  ScreenRun run(ScreenGlobals(200, 100, s));
+  ASSERT_EQ(run.boxes.shown.size(), 1u);
+  EXPECT_EQ(run.boxes.shown[0].caption, "File読込Error");
+  EXPECT_TRUE(run.sign.questions().builtin());
+}
+
+TEST(ScreenSign, StoredValuesOutOfRangeStayInBounds) {
+  Settings s;
+  s.bytQueColor = 9;
+  s.bytAnsColor = 255;
+  s.bytFontSize = 7;
+  s.bytScrollSpd = 200;
+  ScreenRun run(ScreenGlobals(320, 240, s));
+  EXPECT_EQ(run.sign.lngQueDot(), 3);   // the question's default, green
+  EXPECT_EQ(run.sign.lngAnsDot(), 19);  // the answer's default, orange
+  EXPECT_EQ(run.g.lngStep, 1);
+  for (int i = 0; i < 600; ++i) run.Tick();
+  EXPECT_FALSE(run.window.ended);
+}
+
+TEST(ScreenSign, TinyAndNarrowScreensDoNotBreak) {
+  for (auto [w, h] : {std::pair{1, 1}, {5, 300}, {300, 5}, {0, 0}}) {
+    ScreenRun run(ScreenGlobals(w, h));
+    for (int i = 0; i < 200; ++i) run.Tick();
+  }
+}
+
+// The ring back buffer against the one that moves every pixel: the same window
+// after every tick, over thousands of ticks, at several sizes and all speeds.
+TEST(ScreenSign, RingBackBufferShowsExactlyWhatThePlainOneShows) {
+  const std::pair<int, int> sizes[] = {{320, 240}, {329, 120}, {101, 333}, {1021, 90}, {35, 60}};
+  test::MemEnv env;
+  std::string file;
+  for (const char* q : {"短い", "ｶﾀｶﾅ and ASCII mixed", "長い問題文がここに入ります。全角の文字が続きます。",
+                        ""}) {
+    std::string b = cp932::Encode(q), a = cp932::Encode("答え");
+    file += b + std::string(288 - b.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
+  }
+  env.files["q.kxd"] = file;
+  for (auto [w, h] : sizes) {
+    for (uint8_t spd = 0; spd < 3; ++spd) {
+      Settings s = Speed(spd);
+      s.strFilePath = "q.kxd";
+      s.bytFontSize = static_cast<uint8_t>(spd);
+      ScreenRun ring(ScreenGlobals(w, h, s), {42, true, false}, &env);
+      ScreenRun plain(ScreenGlobals(w, h, s), {42, true, true}, &env);
+      const PixelView a = ring.window.screen().view(), b = plain.window.screen().view();
+      for (int t = 0; t < 3000; ++t) {
+        ring.Tick();
+        plain.Tick();
+        ASSERT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0)
+            << w << "x" << h << " speed " << int(spd) << " tick " << t;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dovorez
