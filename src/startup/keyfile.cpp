@@ -95,7 +95,10 @@ std::optional<std::string> KeyFile::Get(std::string_view group, std::string_view
 }
 
 void KeyFile::Set(std::string_view group, std::string_view key, std::string_view value) {
-  std::string line = std::string(key) + "=" + Escape(value);
+  // Appended piece by piece: GCC 12 misreports operator+ chains (-Wrestrict).
+  std::string line(key);
+  line += '=';
+  line += Escape(value);
   bool in = false;
   std::optional<size_t> lastInGroup, groupLine, existing;
   for (size_t i = 0; i < lines_.size(); ++i) {
@@ -115,7 +118,10 @@ void KeyFile::Set(std::string_view group, std::string_view key, std::string_view
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
   } else {
     if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(group) + "]");
+    std::string header = "[";
+    header += group;
+    header += ']';
+    lines_.push_back(std::move(header));
     lines_.push_back(line);
   }
 }

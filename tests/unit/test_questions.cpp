@@ -22,7 +22,10 @@ std::string Field(const std::string& utf8, size_t width) {
 }
 
 std::string Record(const std::string& q, const std::string& a) {
-  return Field(q, 288) + Field(a, 60) + " \r\n";
+  std::string r = Field(q, 288);
+  r += Field(a, 60);
+  r += " \r\n";
+  return r;
 }
 
 TEST(ExtractFields, BuiltinRecord) {
@@ -71,7 +74,7 @@ TEST_P(LoadFile, CountsRecordsOrFallsBackSilently) {
 
 std::string Records(int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += Record("Q" + std::to_string(i), "A");
+  for (int i = 0; i < n; ++i) out += Record(std::to_string(i), "A");
   return out;
 }
 
