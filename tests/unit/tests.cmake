@@ -17,6 +17,7 @@ add_executable(dovorez_display_tests
   tests/unit/test_surface.cpp
   tests/unit/test_screen_sign.cpp
   tests/unit/test_preview_sign.cpp
+  tests/unit/test_settings_dialog.cpp
 )
 target_link_libraries(dovorez_display_tests PRIVATE dovorez_core GTest::gtest_main)
 target_include_directories(dovorez_display_tests PRIVATE tests)

@@ -1,0 +1,41 @@
+#include "settings_dialog/file_choice.h"
+
+#include "questions/questions.h"
+#include "questions/text.h"
+#include "resources/strings.h"
+
+namespace dovorez {
+
+bool PathPassesOkCheck(const std::string& typed, Env& env) {
+  return TrimSpaces(typed).empty() || env.MatchesFile(typed);
+}
+
+bool AcceptableQuestionFileSize(uint64_t bytes) { return bytes != 0 && bytes % kRecordSize == 0; }
+
+OpenFileRequest MakeOpenFileRequest(const std::string& strFilePath, const std::string& strAppPath) {
+  OpenFileRequest r;
+  const std::string& spec = LoadResString(kStrOpenFilter);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t comma; (comma = spec.find(',', start)) != std::string::npos; start = comma + 1)
+    parts.push_back(spec.substr(start, comma - start));
+  parts.push_back(spec.substr(start));
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) r.filters.push_back({parts[i], parts[i + 1]});
+  r.startFolder = strFilePath.empty() ? strAppPath : strFilePath;
+  r.title = LoadResString(kStrOpenTitle);
+  return r;
+}
+
+std::string BrowseQuestionFile(FileChooser& chooser, Env& env, Messages& messages,
+                               const OpenFileRequest& request) {
+  for (;;) {
+    std::optional<std::string> picked = chooser.Ask(request);
+    if (!picked) return {};
+    std::string chosen = TrimNull(*picked);
+    Result<uint64_t> size = env.FileSize(chosen);
+    if (!chosen.empty() && size.ok() && AcceptableQuestionFileSize(size.value())) return chosen;
+    messages.ShowMessage(1, kStrFileError, kStrFileUnusable, kStrRetry);
+  }
+}
+
+}  // namespace dovorez

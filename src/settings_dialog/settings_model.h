@@ -1,0 +1,77 @@
+// Everything the settings window decides: its working copies, what a click on
+// a picker, a size or a font does, the browse loop and OK's check and order of
+// assignments. The platform views only place native controls, show the
+// pickers' surfaces and forward events here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/env.h"
+#include "display/text_raster.h"
+#include "settings_dialog/file_choice.h"
+#include "settings_dialog/font_list.h"
+#include "settings_dialog/layout.h"
+#include "settings_dialog/pickers.h"
+#include "startup/messages.h"
+#include "startup/startup.h"
+
+namespace dovorez {
+
+class SettingsModel {
+ public:
+  // `g` is the process's globals: bytFontSize follows the size buttons at
+  // once; the rest of the settings change only on a successful OK.
+  SettingsModel(Globals& g, Env& env, Messages& messages, SettingsStore& store, Font& pickerFont,
+                SystemColors colors);
+
+  // Window load: version line, font list, pickers, size and speed.
+  void Load(const std::vector<FontEntry>& fonts);
+
+  void ColorClick(int index, double x);
+  void SpeedClick(double x);
+  void SizeClick(int index);
+  void FontClick(int entry);
+  // The browse button: the path for the text box, or empty to leave it.
+  std::string Browse(FileChooser& chooser);
+
+  enum class OkOutcome { kRefused, kSaved, kSaveFailed };
+  // kRefused: the missing-file box was shown; focus back to the path box.
+  // kSaveFailed: the store refused the write; saveError() says why.
+  OkOutcome Ok(const std::string& typedPath);
+  const std::string& saveError() const { return saveError_; }
+
+  const std::string& strVersion() const { return strVersion_; }
+  const FontList& fonts() const { return fonts_; }
+  int selectedFont() const { return fonts_.selected; }
+  // The option button to show selected, or -1 when the stored size has none.
+  int selectedSize() const { return g_.settings.bytFontSize <= 2 ? g_.settings.bytFontSize : -1; }
+  const std::string& sampleFace() const { return sampleFace_; }
+  int samplePoints() const { return SampleFontPoints(g_.settings.bytFontSize); }
+  const std::string& initialPath() const { return g_.settings.strFilePath; }
+
+  PixelView colorPicker(int index) { return colorPickers_[index == 0 ? 0 : 1].view(); }
+  PixelView speedPicker() { return speed_.view(); }
+  int32_t lngDlgQueColor() const { return lngDlgQueColor_; }
+  int32_t lngDlgAnsColor() const { return lngDlgAnsColor_; }
+  int32_t lngDlgScrollSpd() const { return lngDlgScrollSpd_; }
+
+ private:
+  void RedrawColor(int index);
+  void RedrawSpeed();
+
+  Globals& g_;
+  Env& env_;
+  Messages& messages_;
+  SettingsStore& store_;
+  Font& pickerFont_;
+  SystemColors colors_;
+
+  std::string strVersion_, sampleFace_, saveError_;
+  FontList fonts_;
+  int32_t lngDlgQueColor_ = 0, lngDlgAnsColor_ = 1, lngDlgScrollSpd_ = 1;
+  Surface colorPickers_[2];
+  Surface speed_;
+};
+
+}  // namespace dovorez
