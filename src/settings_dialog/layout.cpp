@@ -50,6 +50,13 @@ Rect ControlRect(const Control& c, int32_t twipX, int32_t twipY) {
   return {sx(c.left), sy(c.top), sx(c.left + c.width), sy(c.top + c.height)};
 }
 
+Rect WindowRectOf(const Control& c, int32_t twipX, int32_t twipY) {
+  Rect r = ControlRect(c, twipX, twipY);
+  if (c.container.empty()) return r;
+  Rect f = ControlRect(FindControl(c.container), twipX, twipY);
+  return {r.left + f.left, r.top + f.top, r.right + f.left, r.bottom + f.top};
+}
+
 int ControlFontPoints(int32_t twipX) { return twipX * 10 / 15; }
 int SampleFontPoints(int sizeIndex) { return 16 + 8 * sizeIndex; }
 

@@ -30,6 +30,9 @@ const Control& FindControl(const std::string& name);
 // Where a control goes at this resolution: the nine load controls keep their
 // pixel positions; the others are laid out in logical units and scale.
 Rect ControlRect(const Control& c, int32_t twipX, int32_t twipY);
+// The same in the window's coordinates: a control inside a frame is offset by
+// the frame's position.
+Rect WindowRectOf(const Control& c, int32_t twipX, int32_t twipY);
 
 inline constexpr int kSettingsWidth = 490, kSettingsHeight = 310;  // outer size in pixels
 inline constexpr const char* kFontSample = "Aaあぁアァ亜宇";

@@ -35,6 +35,7 @@ TEST(Layout, NineLoadControlsKeepTheirPixelsAndTheRestScale) {
   EXPECT_EQ(ControlRect(FindControl("Label1(0)"), 12, 12), (Rect{20, 10, 91, 31}));
   EXPECT_EQ(ControlRect(FindControl("picSpeed"), 15, 15), (Rect{8, 20, 129, 61}));
   EXPECT_EQ(FindControl("picColorType(1)").container, "Frame1(0)");
+  EXPECT_EQ(WindowRectOf(FindControl("picColorType(1)"), 15, 15), (Rect{232, 116, 302, 137}));
   EXPECT_EQ(ControlFontPoints(15), 10);
   EXPECT_EQ(ControlFontPoints(12), 8);
   EXPECT_EQ(ControlFontPoints(10), 6);

@@ -1,0 +1,24 @@
+// The Linux program's GTK 3 parts: message boxes (in every mode, the saver's
+// missing-file box included) and the settings window.
+#pragma once
+
+#include <string>
+
+#include "startup/messages.h"
+#include "startup/settings.h"
+#include "startup/startup.h"
+
+namespace dovorez::gtk {
+
+// Initialises GTK once; false when there is no display for it.
+bool Init();
+
+class MessageBoxes : public MessageBoxHost {
+ public:
+  uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) override;
+};
+
+// Shows "DO Vorez Setting" and returns when it closes.
+int RunSettingsWindow(Globals& g, SettingsStore& store);
+
+}  // namespace dovorez::gtk
