@@ -115,9 +115,10 @@ int main(int argc, char** argv) {
   std::string raw;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "-root") {
+    // XScreenSaver 6 writes its options with two dashes; older ones with one.
+    if (a == "-root" || a == "--root") {
       xssRoot = true;
-    } else if (a == "-window-id" && i + 1 < argc) {
+    } else if ((a == "-window-id" || a == "--window-id") && i + 1 < argc) {
       xssWindow = argv[++i];
     } else {
       if (!raw.empty()) raw += ' ';
