@@ -19,6 +19,9 @@ class Env {
   // last component). Folders, hidden and system files never match; a path
   // that cannot be looked up at all matches nothing.
   virtual bool MatchesFile(const std::string& pattern) = 0;
+  // Replaces (or creates) the file so that it holds the old or the new bytes,
+  // never a mix: a temporary file in the same folder, flushed, then renamed.
+  virtual Status WriteFileAtomically(const std::string& path, const std::string& data) = 0;
 };
 
 // The platform's file system.

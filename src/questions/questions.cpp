@@ -74,12 +74,14 @@ QuestionTable QuestionTable::FromBytes(std::string bytes) {
   return t;
 }
 
-std::string QuestionTable::strQue(size_t i) const {
+std::string_view QuestionTable::rawQue(size_t i) const {
   if (i >= starts_.size()) return {};
   size_t begin = starts_[i];
   size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 2 : bytes_.size();
-  return cp932::Decode(std::string_view(bytes_).substr(begin, end - begin));
+  return std::string_view(bytes_).substr(begin, end - begin);
 }
+
+std::string QuestionTable::strQue(size_t i) const { return cp932::Decode(rawQue(i)); }
 
 QuestionTable LoadQuestions(const std::string& strFilePath, Env& env, Messages& messages) {
   if (strFilePath.empty()) return QuestionTable::Builtin();

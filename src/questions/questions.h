@@ -40,6 +40,8 @@ class QuestionTable {
   size_t size() const { return starts_.size(); }
   // Element i of strQue: the record's text, still with its spaces.
   std::string strQue(size_t i) const;
+  // The same element as the file's bytes.
+  std::string_view rawQue(size_t i) const;
   bool builtin() const { return builtin_; }
 
  private:

@@ -70,6 +70,10 @@ class MemEnv : public Env {
       if (!hidden.count(name) && Glob(pattern, name)) return true;
     return false;
   }
+  Status WriteFileAtomically(const std::string& path, const std::string& data) override {
+    files[path] = data;
+    return Status::Ok();
+  }
   std::map<std::string, std::string> files;
   std::set<std::string> hidden;
 

@@ -1,5 +1,14 @@
 # Core unit tests: the same sources run natively and, in the Windows build,
 # as Windows programs under Wine through CMAKE_CROSSCOMPILING_EMULATOR.
+add_executable(dovorez_kxd_tests tests/unit/test_kxd.cpp)
+target_link_libraries(dovorez_kxd_tests PRIVATE dovorez_kxd GTest::gtest_main)
+add_test(NAME kxd COMMAND dovorez_kxd_tests)
+set_tests_properties(kxd PROPERTIES LABELS unit)
+# The committed sample is exactly what pack makes of its TSV.
+add_test(NAME sample-quiz COMMAND ${CMAKE_COMMAND} -E compare_files
+         ${CMAKE_BINARY_DIR}/samples/quiz.kxd ${CMAKE_SOURCE_DIR}/samples/quiz.kxd)
+set_tests_properties(sample-quiz PROPERTIES LABELS unit)
+
 add_executable(dovorez_unit_tests
   tests/unit/test_text.cpp
   tests/unit/test_settings.cpp

@@ -34,17 +34,6 @@ Status MakeDirs(const std::string& dir) {
   return Status::Ok();
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t off = 0;
-  while (off < data.size()) {
-    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    off += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string KeyFileStore::DefaultPath() {
@@ -87,33 +76,10 @@ Status KeyFileStore::Write(const KeyValues& values) {
   for (const auto& [k, v] : values) kf.Set(kGroup, k, v);
   const std::string data = kf.Serialize();
 
-  const std::string dir = Dirname(path_);
-  Status made = MakeDirs(dir);
+  Status made = MakeDirs(Dirname(path_));
   if (!made.ok()) return made;
-  std::string tmpl = path_ + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return Status::Error("cannot write in " + dir + ": " + std::strerror(errno));
-  struct stat old {};
-  ::fchmod(fd, ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-  bool good = WriteAll(fd, data) && ::fsync(fd) == 0;
-  int err = errno;
-  good = (::close(fd) == 0) && good;
-  if (good && ::rename(name.data(), path_.c_str()) != 0) {
-    good = false;
-    err = errno;
-  }
-  if (!good) {
-    ::unlink(name.data());
-    return Status::Error("cannot save the settings to " + path_ + ": " + std::strerror(err));
-  }
-  // Make the rename itself durable.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  Status written = DefaultEnv().WriteFileAtomically(path_, data);
+  if (!written.ok()) return Status::Error("Cannot save the settings: " + written.message());
   cache_ = std::optional<KeyFile>(std::move(kf));
   return Status::Ok();
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "base/env.h"
 
@@ -70,6 +71,44 @@ class PosixEnv : public Env {
     }
     ::closedir(d);
     return found;
+  }
+
+  Status WriteFileAtomically(const std::string& path, const std::string& data) override {
+    if (path.empty() || path.find('\0') != std::string::npos) return Status::Error("invalid file name");
+    size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string tmpl = path + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return Status::Error("cannot write in " + dir + ": " + ErrnoText(errno));
+    struct stat old {};
+    // Keep an existing file's permissions; a new one gets the usual 0644.
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    bool good = true;
+    for (size_t off = 0; good && off < data.size();) {
+      ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+      if (n < 0 && errno == EINTR) continue;
+      good = n > 0;
+      if (good) off += static_cast<size_t>(n);
+    }
+    good = good && ::fsync(fd) == 0;
+    int err = errno;
+    good = (::close(fd) == 0) && good;
+    if (good && ::rename(name.data(), path.c_str()) != 0) {
+      good = false;
+      err = errno;
+    }
+    if (!good) {
+      ::unlink(name.data());
+      return Status::Error("cannot write " + path + ": " + ErrnoText(err));
+    }
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // make the rename durable
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+    return Status::Ok();
   }
 
  private:

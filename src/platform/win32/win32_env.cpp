@@ -67,6 +67,32 @@ class Win32Env : public Env {
     FindClose(h);
     return found;
   }
+
+  Status WriteFileAtomically(const std::string& path, const std::string& data) override {
+    const std::wstring target = Utf8ToWide(path);
+    const std::wstring temp = target + L".part";
+    {
+      Handle f{CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr)};
+      if (f.h == INVALID_HANDLE_VALUE) return Status::Error(path + ": " + LastErrorText(GetLastError()));
+      DWORD done = 0;
+      bool good = ::WriteFile(f.h, data.data(), static_cast<DWORD>(data.size()), &done, nullptr) &&
+                  done == data.size() && FlushFileBuffers(f.h);
+      if (!good) {
+        DWORD err = GetLastError();
+        CloseHandle(f.h);
+        f.h = INVALID_HANDLE_VALUE;
+        DeleteFileW(temp.c_str());
+        return Status::Error(path + ": " + LastErrorText(err));
+      }
+    }
+    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      DWORD err = GetLastError();
+      DeleteFileW(temp.c_str());
+      return Status::Error(path + ": " + LastErrorText(err));
+    }
+    return Status::Ok();
+  }
 };
 
 }  // namespace
