@@ -66,7 +66,7 @@ void PreviewSign::OnTimer(int id) {
     const std::string ch = U32ToUtf8(strChar_);
     Fill(glyph_.view(), kWhite);
     lngCharW_ = font_->TextWidth(ch) - 1;
-    font_->DrawText(glyph_.view(), 0, 0, ch);
+    font_->Draw(glyph_.view(), 0, 0, ch);
   }
   PixelView b = back_.view();
   CopyRect(b, 0, 0, lngRightX_, size_.lngScrH, b, 3, 0);

@@ -81,7 +81,7 @@ void ScreenSign::IntroTick() {
     const std::string& title = LoadResString(kStrTitle);
     strText_ = Utf8ToU32(title);
     Fill(title_.view(), kWhite);
-    titleFont_->DrawText(title_.view(), 0, 0, title);
+    titleFont_->Draw(title_.view(), 0, 0, title);
     lngCharW_ = titleFont_->TextWidth(title);
     lngCharPos_ = titleFont_->TextHeight(title);
     lngLineTop_ = ((size_.lngScrH - 10 * lngCharPos_) / 2) / 10 * 10;
@@ -152,7 +152,7 @@ void ScreenSign::NextChar() {
   const std::string ch = U32ToUtf8(strChar_);
   Fill(glyph_.view(), kWhite);
   lngCharW_ = displayFont_->TextWidth(ch) - 1;
-  displayFont_->DrawText(glyph_.view(), 0, 0, ch);
+  displayFont_->Draw(glyph_.view(), 0, 0, ch);
 }
 
 void ScreenSign::TickerTick() {

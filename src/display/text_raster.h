@@ -20,7 +20,7 @@ class Font {
   virtual int TextWidth(std::string_view utf8) = 0;   // advance width in pixels
   virtual int TextHeight(std::string_view utf8) = 0;  // line height in pixels
   // Draws with the text's top-left corner (of its line box) at (x, y).
-  virtual void DrawText(PixelView canvas, int x, int y, std::string_view utf8) = 0;
+  virtual void Draw(PixelView canvas, int x, int y, std::string_view utf8) = 0;
 };
 
 class TextRasteriser {

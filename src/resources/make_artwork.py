@@ -4,6 +4,10 @@
 lamps.bmp   the lamp strip: five 16x16 cells (green, orange, red, blue, grey),
             each a round lamp lit from its upper left, 256-colour BMP
 blank.cur   a 32x32 cursor whose every pixel is transparent
+hand.cur    a 32x32 hand with a raised index finger, hot spot at the finger tip (5, 0)
+dovorez.ico the program icon: the green lamp at 48x48, 32x32 and 16x16, 16 colours
+folder.bmp  the browse button's 18x16 open yellow folder on silver (shown transparent)
+knob.bmp    the 18x17 speed knob and its mask
 
 Run it from this folder after changing a shade or the lamp shape; the files
 it writes are committed, and the build embeds them.
@@ -75,8 +79,157 @@ def blank_cur():
     return head + entry + image
 
 
+def bmp_info(width, height, bpp, colours, image_bytes):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, bpp, 0, image_bytes, 0, 0, colours, 0)
+
+
+def rows_bottom_up(pixels, pack):
+    out = b""
+    for row in reversed(pixels):
+        data = pack(row)
+        out += data + bytes((-len(data)) % 4)
+    return out
+
+
+def bmp24(pixels):
+    h, w = len(pixels), len(pixels[0])
+    rows = rows_bottom_up(pixels, lambda r: b"".join(bytes([c & 255, (c >> 8) & 255, c >> 16]) for c in r))
+    offset = 14 + 40
+    return (struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
+            + bmp_info(w, h, 24, 0, len(rows)) + rows)
+
+
+def mask_bits(row):
+    """1 bit per pixel, 1 = transparent."""
+    out = bytearray((len(row) + 7) // 8)
+    for x, transparent in enumerate(row):
+        if transparent:
+            out[x // 8] |= 0x80 >> (x % 8)
+    return bytes(out)
+
+
+HAND = [  # '#' black outline, 'o' white inside, '.' transparent; finger tip at (5, 0)
+    ".....##.........",
+    "....#oo#........",
+    "....#oo#........",
+    "....#oo#........",
+    "....#oo#........",
+    "....#oo###......",
+    "....#oo#oo###...",
+    "....#oo#oo#oo##.",
+    ".##.#oo#oo#oo#o#",
+    "#oo##oooooooo#o#",
+    "#ooo#ooooooooo#.",
+    ".#oooooooooooo#.",
+    "..#ooooooooooo#.",
+    "..#oooooooooo#..",
+    "...#ooooooooo#..",
+    "....#ooooooo#...",
+    "....#ooooooo#...",
+    "....#########...",
+]
+
+
+def hand_cur():
+    size = 32
+    # Shift the drawing so the tip pixel of the finger is at (5, 0).
+    tip = HAND[0].index("#")
+    dx = 5 - tip
+    xor_rows, and_rows = [], []
+    for y in range(size):
+        line = HAND[y] if y < len(HAND) else ""
+        xr, ar = [], []
+        for x in range(size):
+            ch = line[x - dx] if 0 <= x - dx < len(line) else "."
+            xr.append(1 if ch == "o" else 0)   # white where inside
+            ar.append(ch == ".")
+        xor_rows.append(xr)
+        and_rows.append(ar)
+    xor = rows_bottom_up(xor_rows, lambda r: mask_bits([bool(v) for v in r]))
+    mask = rows_bottom_up(and_rows, mask_bits)
+    pal = bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    image = bmp_info(size, size * 2, 1, 2, len(xor) + len(mask)) + pal + xor + mask
+    head = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 2, 0, 5, 0, len(image), 6 + 16)
+    return head + entry + image
+
+
+def lamp_pixels_scaled(size):
+    cell = draw_cell(SHADES[0], 4.5)
+    scale = size / 16.0
+    return [[cell.get((int(x / scale), int(y / scale))) for x in range(size)] for y in range(size)]
+
+
+def dovorez_ico():
+    palette = ["000000"] + SHADES[0] + ["000000"] * (16 - 1 - len(SHADES[0]))
+    index = {c: i for i, c in enumerate(palette)}
+    images = []
+    for size in (48, 32, 16):
+        px = lamp_pixels_scaled(size)
+        pal = b"".join(bytes([int(c[4:6], 16), int(c[2:4], 16), int(c[0:2], 16), 0]) for c in palette)
+        def pack4(row):
+            out = bytearray((len(row) + 1) // 2)
+            for x, v in enumerate(row):
+                out[x // 2] |= (v << 4) if x % 2 == 0 else v
+            return bytes(out)
+        xor = rows_bottom_up([[index[p] if p else 0 for p in r] for r in px], pack4)
+        mask = rows_bottom_up([[p is None for p in r] for r in px], mask_bits)
+        images.append((size, bmp_info(size, size * 2, 4, 16, len(xor) + len(mask)) + pal + xor + mask))
+    head = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, img in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 16, 0, 1, 4, len(img), offset + len(data))
+        data += img
+    return head + entries + data
+
+
+FOLDER = [  # 18 x 16: 'y' yellow, 'd' dark yellow, 'k' black, ' ' silver
+    "                  ",
+    "                  ",
+    "  kkkkk           ",
+    " kyyyyyk          ",
+    " kyyyyyykkkkkkk   ",
+    " kyyyyyyyyyyyyk   ",
+    " kyyyyyyyyyyyyk   ",
+    " kyyykkkkkkkkkkkk ",
+    " kyyk dddddddddddk",
+    " kyk dddddddddddk ",
+    " kyk ddddddddddk  ",
+    " kk dddddddddddk  ",
+    " kk ddddddddddk   ",
+    " kkkkkkkkkkkkkk   ",
+    "                  ",
+    "                  ",
+]
+
+
+def folder_bmp():
+    colours = {" ": 0xC0C0C0, "y": 0xFFFF00, "d": 0xC0A000, "k": 0x000000}
+    return bmp24([[colours[c] for c in row] for row in FOLDER])
+
+
+KNOB = [  # image x 0-8 then mask x 9-17, as the settings window's table gives them
+    "HHHHHHHHK" "WWWWWWWWW",
+] + ["HLLLLLLDK" "WWWWWWWWW"] * 12 + [
+    "WHLLLLDKW" "KWWWWWWWK",
+    "WWHLLDKWW" "KKWWWWWKK",
+    "WWWHDKWWW" "KKKWWWKKK",
+    "WWWWKWWWW" "KKKKWKKKK",
+]
+
+
+def knob_bmp():
+    colours = {"K": 0x000000, "W": 0xFFFFFF, "L": 0xB3C0FF, "H": 0xE2E2FF, "D": 0x4581E8}
+    return bmp24([[colours[c] for c in row] for row in KNOB])
+
+
 if __name__ == "__main__":
     with open("lamps.bmp", "wb") as f:
         f.write(lamps_bmp())
     with open("blank.cur", "wb") as f:
         f.write(blank_cur())
+    for name, data in (("hand.cur", hand_cur()), ("dovorez.ico", dovorez_ico()),
+                       ("folder.bmp", folder_bmp()), ("knob.bmp", knob_bmp())):
+        with open(name, "wb") as f:
+            f.write(data)

@@ -85,7 +85,7 @@ void DrawSpeedBar(PixelView picker, int speed, Font& font, const SystemColors& c
   SunkenEdge(picker, 4, 7, 118, 10, colors);
   // The caption: drawn black by the font, then coloured as the window text.
   Surface caption(picker.width, picker.height, kWhite);
-  font.DrawText(caption.view(), 2, 25, LoadResString(kStrSpeedScale));
+  font.Draw(caption.view(), 2, 25, LoadResString(kStrSpeedScale));
   for (int y = 0; y < picker.height; ++y)
     for (int x = 0; x < picker.width; ++x)
       if (caption.view().Row(y)[x] == kBlack) picker.Row(y)[x] = colors.windowText;

@@ -176,6 +176,10 @@ wait_exit "$P" 2000 || kill "$P"
 # ---- XScreenSaver: the daemon refuses to run hacks as root, so it runs as nobody ----
 XH=$WORK/xss
 mkdir -p "$XH"
+# A copy the unprivileged user can reach, wherever the build folder is.
+cp "$DOVOREZ" "$XH/dovorez"
+DOVOREZ=$XH/dovorez
+chmod 755 "$XH" "$DOVOREZ"
 printf '%s\n' "timeout: 0:10:00" "lock: False" "mode: one" "selected: 0" "splash: False" "fade: False" \
   "unfade: False" "programs: \"DO Vorez\" $DOVOREZ -root \\n" >"$XH/.xscreensaver"
 chown -R nobody "$XH" 2>/dev/null

@@ -29,7 +29,7 @@ class TestFont : public Font {
     return w;
   }
   int TextHeight(std::string_view) override { return em_; }
-  void DrawText(PixelView canvas, int x, int y, std::string_view utf8) override {
+  void Draw(PixelView canvas, int x, int y, std::string_view utf8) override {
     for (char32_t c : Utf8ToU32(utf8)) {
       for (int gy = 0; gy < em_; ++gy)
         for (int gx = 0; gx < CharWidth(c); ++gx)

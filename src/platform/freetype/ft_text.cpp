@@ -47,7 +47,7 @@ class FtFont : public Font {
   }
   int TextHeight(std::string_view) override { return height_; }
 
-  void DrawText(PixelView canvas, int x, int y, std::string_view utf8) override {
+  void Draw(PixelView canvas, int x, int y, std::string_view utf8) override {
     if (!face_) return;
     for (char32_t c : Utf8ToU32(utf8)) {
       if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# End-to-end tests of dovorez.scr under Wine in a real X server (Xvfb): the
+# saver, the preview in a Win32 host window, the settings window and the
+# registry, the single-instance check and the missing-file box.
+# usage: windows_e2e.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR (for pixel_check)
+set -u
+BUILD=$(cd "$1" && pwd)
+CHECK=$(cd "$2" && pwd)/pixel_check
+SCR=$BUILD/dovorez.scr
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-wine-e2e.XXXXXX")
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
+passed=0
+failed=0
+pids=()
+
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wineserver -k >/dev/null 2>&1
+  [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null
+  if [ -n "${DOVOREZ_KEEP:-}" ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+if [ ! -x "$CHECK" ]; then echo "pixel_check not built in $2"; exit 1; fi
+
+for n in $(seq 141 190); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAYNUM=$n; break; }
+done
+export DISPLAY=":$DISPLAYNUM"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+wineboot -i >/dev/null 2>&1
+# Windows has the MS fonts; this prefix maps their names to the IPA fonts.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ 明朝"="IPAMincho"\r\n"ＭＳ ゴシック"="IPAGothic"\r\n"MS Mincho"="IPAMincho"\r\n"MS Gothic"="IPAGothic"\r\n' \
+  | iconv -f UTF-8 -t UTF-16 >"$WORK/fonts.reg"
+wine regedit /S "$WORK/fonts.reg" >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1  # keep the server up between programs
+KEY='HKCU\Software\DOVorez\Option'
+
+ok() { echo "PASS: $1"; passed=$((passed + 1)); }
+bad() { echo "FAIL: $1"; failed=$((failed + 1)); }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s#Z}" = "$s" ]; }
+wait_exit() {
+  local end=$(($(now_ms) + $2))
+  while [ "$(now_ms)" -lt $end ]; do alive "$1" || return 0; sleep 0.01; done
+  return 1
+}
+wait_window() {
+  local end=$(($(now_ms) + ${2:-10} * 1000))
+  while [ "$(now_ms)" -lt $end ]; do
+    local w
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+start() { wine "$@" >>"$WORK/out.log" 2>&1 & LAST=$!; pids+=("$LAST"); }
+stop() { kill "$1" 2>/dev/null; pkill -f 'dovorez\.scr' 2>/dev/null; wait_exit "$1" 3000; }
+shot() { import -window root "$WORK/$1.png"; }
+regval() { wine reg query "$KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v k="$1" '$0 ~ k {print $NF}'; }
+
+cd "$BUILD"
+# ---- the saver ----
+xdotool mousemove 500 400
+start "$SCR" /s; P=$LAST
+if W=$(wait_window "ZADUV Screen"); then
+  geo=$(xwininfo -id "$W" | awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}')
+  [ "${geo%x*}" -ge 1024 ] && [ "${geo#*x}" -ge 768 ] && ok "/s covers the screen ($geo)" || bad "/s window is $geo"
+else
+  bad "/s shows no window captioned ZADUV Screen"
+fi
+sleep 7
+shot saver
+"$CHECK" lamps "$WORK/saver.png" 0 0 1020 760 >/dev/null && ok "/s shows the lamp grid at a 10-pixel pitch" || bad "no lamp grid"
+n=$("$CHECK" count "$WORK/saver.png" 42FF42)
+[ "${n:-0}" -gt 20 ] && ok "/s lights question lamps ($n highlight pixels)" || bad "no lit question lamps"
+for second in /s /c "/p 1"; do
+  start "$SCR" $second; Q=$LAST
+  wait_exit "$Q" 5000 && ! xdotool search --onlyvisible --name "^DO Vorez Setting$" >/dev/null 2>&1 \
+    && ok "$second beside a running saver exits at once" || { bad "$second beside the saver stayed"; stop "$Q"; }
+done
+t0=$(now_ms)
+xdotool mousemove_relative 1 0
+if wait_exit "$P" 1500; then ok "a one-pixel move ends the saver ($(($(now_ms) - t0)) ms)"; else bad "saver still running after a move"; stop "$P"; fi
+start "$SCR" /s; P=$LAST
+wait_window "ZADUV Screen" >/dev/null
+sleep 1
+t0=$(now_ms)
+xdotool key shift
+if wait_exit "$P" 1500; then ok "Shift alone ends the saver ($(($(now_ms) - t0)) ms)"; else bad "saver ignores a key"; stop "$P"; fi
+
+# ---- the preview in a Win32 host ----
+# Wine does not show a child window drawn by another process, so the host
+# reports the child it holds; the preview's pixels are held by the core's
+# tests and by the Linux end-to-end test.
+coproc HOSTP { exec wine "$BUILD/win32_host.exe" 152 112 8; }
+read -r HOSTWIN <&"${HOSTP[0]}"
+HOSTWIN=${HOSTWIN//$'\r'/}
+pids+=("$HOSTP_PID")
+start "$SCR" /p "$HOSTWIN"; P=$LAST
+children=""
+while read -r -t 10 line <&"${HOSTP[0]}"; do
+  line=${line//$'\r'/}
+  [ "$line" = "end of children" ] && break
+  children+="$line;"
+done
+case "$children" in
+  *"child preview window 152x112 visible"*) ok "/p puts a visible child window filling the host's client area" ;;
+  *) bad "/p: host holds [$children]" ;;
+esac
+alive "$P" && ok "the preview keeps running while its host is open" || bad "the preview ended early"
+wait_exit "$HOSTP_PID" 8000
+wait_exit "$P" 3000 && ok "the preview ends when the host window is destroyed" || { bad "preview outlived its host"; stop "$P"; }
+
+# ---- the settings window ----
+click() { xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1; sleep 0.3; }
+# Without a window manager, Wine's X window is the client area.
+client_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  CX=$X
+  CY=$Y
+}
+start "$SCR" /c; P=$LAST
+if W=$(wait_window "DO Vorez Setting"); then
+  eval "$(xdotool getwindowgeometry --shell "$W")"
+  # The client area of a 490 x 310 window: inside equal side borders, a caption above.
+  border=$(((490 - WIDTH) / 2)); caption=$((310 - HEIGHT - 2 * border))
+  [ $border -ge 1 ] && [ $border -le 4 ] && [ $caption -ge 16 ] && [ $caption -le 30 ] \
+    && ok "/c opens a 490x310 window (client ${WIDTH}x$HEIGHT)" || bad "/c client area is ${WIDTH}x$HEIGHT"
+  client_origin "$W"
+  sleep 1
+  shot settings
+  click $CX $CY 272 92    # question colour: x 40 in picColorType(0) -> red
+  click $CX $CY 292 124   # answer colour: x 60 in picColorType(1) -> blue
+  click $CX $CY 425 86    # size "大"
+  click $CX $CY 436 140   # speed: x 100 in picSpeed -> slow
+  shot settings-clicked
+  click $CX $CY 364 260   # ＯＫ
+  wait_exit "$P" 5000 && ok "OK closes the settings window" || bad "OK did not close"
+  [ "$(regval 'Que Color')" = 2 ] && [ "$(regval 'Ans Color')" = 3 ] && [ "$(regval 'Font Size')" = 2 ] \
+    && [ "$(regval ScrollSpd)" = 2 ] && ok "OK writes the values wine reg query shows" \
+    || { bad "registry after OK:"; wine reg query "$KEY"; }
+else
+  bad "/c shows no window captioned DO Vorez Setting"
+fi
+before=$(wine reg query "$KEY" 2>/dev/null | md5sum)
+start "$SCR" /c; P=$LAST
+W=$(wait_window "DO Vorez Setting") && client_origin "$W"
+sleep 1
+click $CX $CY 240 92; click $CX $CY 345 86
+click $CX $CY 436 260   # ｷｬﾝｾﾙ
+wait_exit "$P" 5000 && [ "$(wine reg query "$KEY" 2>/dev/null | md5sum)" = "$before" ] \
+  && ok "Cancel closes and stores nothing" || bad "Cancel stored or stayed"
+start "$SCR" /c; P=$LAST
+W=$(wait_window "DO Vorez Setting") && client_origin "$W"
+sleep 1
+click $CX $CY 200 32
+xdotool type --delay 20 'C:\nowhere\quiz.kxd'
+click $CX $CY 364 260
+if B=$(wait_window "File読込Error" 5); then
+  ok "OK with a missing file shows File読込Error"
+  xdotool windowfocus "$B" key Return
+  sleep 0.5
+else
+  bad "no File読込Error box for a missing file"
+fi
+alive "$P" && [ "$(wine reg query "$KEY" 2>/dev/null | md5sum)" = "$before" ] \
+  && ok "the refused OK keeps the window and stores nothing" || bad "refused OK closed or stored"
+stop "$P"
+
+# ---- the missing-file box at /s ----
+wine reg add "$KEY" /v "File Path" /t REG_SZ /d 'C:\nowhere\quiz.kxd' /f >/dev/null 2>&1
+start "$SCR" /s; P=$LAST
+if B=$(wait_window "File読込Error" 10); then
+  shot missing
+  ok "/s with a missing question file shows File読込Error"
+  xdotool windowfocus "$B" key Return
+  wait_window "ZADUV Screen" 10 >/dev/null && ok "then the saver runs (the built-in question)" || bad "no saver after the box"
+else
+  bad "/s with a missing file shows no box"
+fi
+sleep 1
+xdotool mousemove_relative 3 3
+wait_exit "$P" 3000 || stop "$P"
+
+[ -n "${DOVOREZ_SHOTS:-}" ] && mkdir -p "$DOVOREZ_SHOTS" && cp "$WORK"/*.png "$WORK"/out.log "$DOVOREZ_SHOTS"/
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
