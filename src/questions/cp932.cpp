@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
 #include "base/utf8.h"
@@ -43,16 +42,12 @@ const DecodeTable& Table() {
   return table;
 }
 
-struct EncodeCache {
-  std::mutex mu;
-  std::unordered_map<char32_t, std::string> map;
-};
-
+// Asking the platform converter per character is slow; each thread keeps the
+// answers it has had.
 const std::string& EncodeCached(char32_t cp) {
-  static EncodeCache cache;
-  std::lock_guard<std::mutex> lock(cache.mu);
-  auto it = cache.map.find(cp);
-  if (it != cache.map.end()) return it->second;
+  thread_local std::unordered_map<char32_t, std::string> cache;
+  auto it = cache.find(cp);
+  if (it != cache.end()) return it->second;
   std::string bytes;
   if (cp < 0x80) {
     bytes.assign(1, static_cast<char>(cp));
@@ -63,7 +58,7 @@ const std::string& EncodeCached(char32_t cp) {
     std::u32string back = Utf8ToU32(Decode(bytes));
     if (back.size() != 1 || back[0] != cp) bytes.clear();
   }
-  return cache.map.emplace(cp, std::move(bytes)).first->second;
+  return cache.emplace(cp, std::move(bytes)).first->second;
 }
 
 }  // namespace
@@ -103,15 +98,20 @@ std::string Encode(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (char32_t cp : Utf8ToU32(utf8)) {
-    const std::string& b = EncodeCached(cp);
-    out += b.empty() ? std::string("?") : b;
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    const std::string& b = cp == 0xFFFD ? std::string() : EncodeCached(cp);
+    if (b.empty()) out.push_back('?');
+    else out += b;
   }
   return out;
 }
 
 bool CanEncode(std::string_view utf8) {
   for (char32_t cp : Utf8ToU32(utf8))
-    if (EncodeCached(cp).empty()) return false;
+    if (cp >= 0x80 && (cp == 0xFFFD || EncodeCached(cp).empty())) return false;
   return true;
 }
 

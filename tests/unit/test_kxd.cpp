@@ -124,6 +124,16 @@ TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
   EXPECT_EQ(ExtractFields(t.strQue(1)).answer, "答\"え\"");
 }
 
+TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
+  kxd::PackOptions o;
+  o.questionColumn = 2;
+  o.answerColumn = 3;
+  kxd::PackResult p = kxd::Pack("q.tsv", "only one column\nq\tQ\tA\n", o);
+  EXPECT_EQ(p.records, 1u);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"), std::string::npos);
+}
+
 TEST(KxdPack, CsvByNameOrHeader) {
   kxd::PackResult p = kxd::Pack("q.csv", "\"Q, with comma\",A\nQ2,\"A2\"\n", {});
   ASSERT_EQ(p.records, 2u);

@@ -7,6 +7,7 @@
 
 #include "display/bitmap.h"
 #include "questions/cp932.h"
+#include "settings_dialog/settings_model.h"
 #include "support/sign_fixture.h"
 
 namespace dovorez {
@@ -276,6 +277,45 @@ TEST(ScreenSign, RingBackBufferShowsExactlyWhatThePlainOneShows) {
         ASSERT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0)
             << w << "x" << h << " speed " << int(spd) << " tick " << t;
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dovorez
+
+namespace dovorez {
+namespace {
+
+// Every stored number at values the settings window never writes: the
+// full-screen sign, the preview and the settings model run without reading or
+// writing outside any array or surface (the asan preset proves it).
+TEST(OutOfRange, EveryNumericSettingAtOddValuesRunsEverywhere) {
+  for (int key = 0; key < 4; ++key) {
+    for (int value : {0, 3, 4, 7, 9, 200, 255}) {
+      Settings s;
+      uint8_t* field[] = {&s.bytQueColor, &s.bytAnsColor, &s.bytFontSize, &s.bytScrollSpd};
+      *field[key] = static_cast<uint8_t>(value);
+      test::ScreenRun screen(test::ScreenGlobals(320, 240, s));
+      for (int i = 0; i < 400; ++i) screen.Tick();
+      test::PreviewRun preview(test::PreviewGlobals(152, 112, s));
+      for (int i = 0; i < 300; ++i) preview.Tick();
+      Globals g = test::ScreenGlobals(320, 240, s);
+      test::MemEnv env;
+      test::MemStore store;
+      test::RecordingBoxes boxes;
+      Messages messages(boxes);
+      test::TestFont font(13);
+      SettingsModel model(g, env, messages, store, font, SystemColors{});
+      model.Load({{"IPAGothic", false, true}});
+      model.ColorClick(0, 200);
+      model.SpeedClick(-50);
+      model.SizeClick(value);
+      ASSERT_EQ(model.Ok(""), SettingsModel::OkOutcome::kSaved);
+      // The clicks chose colour 3 and speed 0; anything not clicked is stored as it was.
+      const char* names[] = {"Que Color", "Ans Color", "Font Size", "ScrollSpd"};
+      const std::string want = key == 0 ? "3" : key == 3 ? "0" : std::to_string(value);
+      EXPECT_EQ(store.values[names[key]], want) << names[key] << "=" << value;
     }
   }
 }

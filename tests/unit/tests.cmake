@@ -17,6 +17,9 @@ add_executable(dovorez_unit_tests
   tests/unit/test_questions.cpp
 )
 target_link_libraries(dovorez_unit_tests PRIVATE dovorez_core GTest::gtest_main)
+if(NOT WIN32)
+  target_sources(dovorez_unit_tests PRIVATE tests/unit/test_settings_fault.cpp)
+endif()
 target_include_directories(dovorez_unit_tests PRIVATE tests)
 add_test(NAME unit COMMAND dovorez_unit_tests)
 set_tests_properties(unit PROPERTIES LABELS unit)
@@ -52,6 +55,13 @@ if(NOT WIN32)
   # GTK keeps caches for the life of the process; leak reports there are noise.
   set_tests_properties(e2e-linux PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  # Two minutes of the saver on a 3840x2160 screen and of the preview, side by
+  # side (the long runs are made by hand: tests/soak/soak.sh 1800 ...).
+  if(NOT DOVOREZ_SANITIZE)
+    add_test(NAME soak-linux COMMAND ${CMAKE_SOURCE_DIR}/tests/soak/soak.sh 120
+             screen:$<TARGET_FILE:dovorez> preview:$<TARGET_FILE:dovorez>)
+    set_tests_properties(soak-linux PROPERTIES LABELS soak TIMEOUT 400 RUN_SERIAL TRUE)
+  endif()
 endif()
 
 if(WIN32)
@@ -61,4 +71,6 @@ if(WIN32)
   add_test(NAME e2e-windows COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/windows_e2e.sh ${CMAKE_BINARY_DIR}
            ${DOVOREZ_LINUX_BUILD})
   set_tests_properties(e2e-windows PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE)
+  add_test(NAME soak-wine COMMAND ${CMAKE_SOURCE_DIR}/tests/soak/soak.sh 120 wine:$<TARGET_FILE:dovorez>)
+  set_tests_properties(soak-wine PROPERTIES LABELS soak TIMEOUT 400 RUN_SERIAL TRUE)
 endif()
