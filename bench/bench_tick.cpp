@@ -38,7 +38,7 @@ const std::vector<Band>& BandTrace(int w, int h) {
     run.window.keepScreen = false;
     for (int i = 0; i < kTicks; ++i) {
       run.Tick();
-      trace.push_back({run.window.lastTop, run.window.lastRows});
+      trace.push_back({run.sign.lngUpdTop(), run.sign.lngUpdH()});
     }
   }
   return trace;
@@ -52,7 +52,7 @@ void Tick(benchmark::State& state, bool plain) {
   long long rows = 0, ticks = 0;
   for (auto _ : state) {
     run.Tick();
-    rows += run.window.lastRows;
+    rows += run.sign.lngUpdH();
     ++ticks;
   }
   state.counters["band_rows"] = static_cast<double>(rows) / static_cast<double>(ticks);

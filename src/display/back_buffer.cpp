@@ -59,6 +59,12 @@ class RingBackBuffer : public BackBuffer {
     body_ = shift > 0 ? std::max(0, std::min(rightX, width_ - shift)) : 0;
     origin_.assign(static_cast<size_t>(height_), 0);
     rowTicks_.assign(static_cast<size_t>(height_), 0);
+    written_.assign(static_cast<size_t>(height_), 0);
+    shown_.assign(static_cast<size_t>(height_), -1);
+    // After a write, a row keeps changing until everything in its moving part
+    // has come from the unmoved part, which then repeats with the scroll's
+    // period: at most ceil(body / shift) ticks.
+    settle_ = body_ > 0 ? (body_ + shift_ - 1) / shift_ + 1 : -1;
   }
 
   void CopyIn(PixelView src, int sx, int sy, int w, int h, int dx, int dy) override {
@@ -70,9 +76,17 @@ class RingBackBuffer : public BackBuffer {
       CatchUp(y);
       const Pixel* from = src.Row(sy + j) + sx + c.i0;
       Pixel* row = v.Row(y);
+      // A write of what is already there (an unlit strip over unlit lamps)
+      // changes nothing, and leaves the row settled.
+      bool changed = false;
       ForPieces(y, dx + c.i0, dx + c.i1, [&](int phys, int logical, int len) {
-        std::memcpy(row + phys, from + (logical - dx - c.i0), sizeof(Pixel) * len);
+        const Pixel* part = from + (logical - dx - c.i0);
+        if (std::memcmp(row + phys, part, sizeof(Pixel) * len) != 0) {
+          std::memcpy(row + phys, part, sizeof(Pixel) * len);
+          changed = true;
+        }
       });
+      if (changed) written_[y] = ticks_;
     }
   }
 
@@ -105,18 +119,41 @@ class RingBackBuffer : public BackBuffer {
     int y0 = std::max(0, top);
     int y1 = static_cast<int>(std::min<long long>({1LL * top + rows, height_, window.height}));
     int w = std::min(width_, window.width);
-    PixelView v = s_.view();
-    for (int y = y0; y < y1; ++y) {
-      CatchUp(y);
-      const Pixel* row = v.Row(y);
-      Pixel* to = window.Row(y);
-      ForPieces(y, 0, w, [&](int phys, int logical, int len) {
-        std::memcpy(to + logical, row + phys, sizeof(Pixel) * len);
-      });
+    for (int y = y0; y < y1; ++y) CopyRow(window, y, w);
+  }
+
+  // Rows that have not changed since they were last copied out are left out:
+  // between two lines of text the band holds only unlit lamps, which scroll
+  // onto themselves.
+  void CopyOutChanged(PixelView window, int top, int rows,
+                      const std::function<void(int top, int rows)>& present) override {
+    int y0 = std::max(0, top);
+    int y1 = static_cast<int>(std::min<long long>({1LL * top + rows, height_, window.height}));
+    int w = std::min(width_, window.width);
+    int runStart = -1;
+    for (int y = y0; y <= y1; ++y) {
+      const bool copy = y < y1 && (settle_ < 0 || shown_[y] < written_[y] + settle_);
+      if (copy) {
+        CopyRow(window, y, w);
+        if (runStart < 0) runStart = y;
+      } else if (runStart >= 0) {
+        present(runStart, y - runStart);
+        runStart = -1;
+      }
     }
   }
 
  private:
+  void CopyRow(PixelView window, int y, int w) {
+    CatchUp(y);
+    shown_[y] = ticks_;
+    const Pixel* row = s_.view().Row(y);
+    Pixel* to = window.Row(y);
+    ForPieces(y, 0, w, [&](int phys, int logical, int len) {
+      std::memcpy(to + logical, row + phys, sizeof(Pixel) * len);
+    });
+  }
+
   void CatchUp(int y) {
     const long long k = ticks_ - rowTicks_[y];
     if (k == 0) return;
@@ -169,6 +206,9 @@ class RingBackBuffer : public BackBuffer {
   long long ticks_ = 0;             // scrolls so far
   std::vector<int> origin_;         // per row
   std::vector<long long> rowTicks_;  // scrolls each row has caught up with
+  std::vector<long long> written_;   // the scroll count at each row's last write
+  std::vector<long long> shown_;     // the scroll count when each row was last copied out
+  long long settle_ = -1;            // scrolls after a write until a row stops changing; -1: never
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 // pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "display/surface.h"
@@ -31,6 +32,13 @@ class BackBuffer {
   // Rows [top, top + rows) of the buffer, whole width, to the same place of
   // `window` (clipped to both).
   virtual void CopyOut(PixelView window, int top, int rows) = 0;
+  // The same, leaving out rows whose window pixels already equal the buffer's;
+  // `present` is called for each run of rows that was copied.
+  virtual void CopyOutChanged(PixelView window, int top, int rows,
+                              const std::function<void(int top, int rows)>& present) {
+    CopyOut(window, top, rows);
+    present(top, rows);
+  }
 
  protected:
   BackBuffer(int w, int h) : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h) {}

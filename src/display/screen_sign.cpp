@@ -164,8 +164,7 @@ void ScreenSign::TickerTick() {
             (Black(glyph_, lngColPos_ + 3, y) ? 4 : 0);
     back_->CopyIn(tiles_.view(), lngStripX_, 16 + 10 * p, 30, 10, feedX, lngLineTop_ + 10 * y);
   }
-  back_->CopyOut(window_, lngUpdTop_, lngUpdH_);
-  host_.Present(lngUpdTop_, lngUpdH_);
+  back_->CopyOutChanged(window_, lngUpdTop_, lngUpdH_, [&](int top, int rows) { host_.Present(top, rows); });
   lngColPos_ += lngStep_;
 }
 

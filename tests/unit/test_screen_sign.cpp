@@ -184,12 +184,19 @@ TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtTheEntryColumn) {
 }
 
 TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
-  ScreenRun run(ScreenGlobals(300, 400));
-  run.RunIntro();
-  for (int i = 0; i < 50; ++i) {
-    run.Tick();
-    EXPECT_EQ(run.window.lastTop, run.sign.lngUpdTop());
-    EXPECT_EQ(run.window.lastRows, run.sign.lngUpdH());
+  for (bool plain : {true, false}) {
+    ScreenRun run(ScreenGlobals(300, 400), {1, true, plain});
+    run.RunIntro();
+    for (int i = 0; i < 300; ++i) {
+      int before = run.window.presents;
+      run.Tick();
+      if (run.window.presents == before) continue;  // nothing in the band changed
+      EXPECT_GE(run.window.lastTop, run.sign.lngUpdTop());
+      EXPECT_LE(run.window.lastTop + run.window.lastRows, run.sign.lngUpdTop() + run.sign.lngUpdH());
+      if (plain) {
+        EXPECT_EQ(run.window.lastRows, run.sign.lngUpdH());
+      }
+    }
   }
 }
 
