@@ -1,6 +1,7 @@
 #include "display/preview_sign.h"
 
 #include "base/utf8.h"
+#include "display/glyph_feed.h"
 #include "questions/questions.h"
 #include "resources/strings.h"
 
@@ -56,17 +57,7 @@ void PreviewSign::OnTimer(int id) {
       lngDotColor_[1] = Palette(AnsColorIndex(g_.settings));
       bytMode_ = 3;
     }
-    if (static_cast<size_t>(lngCharPos_) > strText_.size()) {
-      lngCharPos_ = 0;
-      strChar_.assign(1, U'\u3000');
-      bytMode_ = static_cast<uint8_t>((bytMode_ + 1) % 4);
-    } else {
-      strChar_ = strText_.substr(static_cast<size_t>(lngCharPos_) - 1, 1);
-    }
-    const std::string ch = U32ToUtf8(strChar_);
-    Fill(glyph_.view(), kWhite);
-    lngCharW_ = font_->TextWidth(ch) - 1;
-    font_->Draw(glyph_.view(), 0, 0, ch);
+    TakeCharacter({strText_, lngCharPos_, bytMode_, strChar_, lngCharW_}, *font_, glyph_);
   }
   PixelView b = back_.view();
   CopyRect(b, 0, 0, lngRightX_, size_.lngScrH, b, 3, 0);

@@ -4,6 +4,7 @@
 
 #include "base/numeric.h"
 #include "base/utf8.h"
+#include "display/glyph_feed.h"
 #include "display/bitmap.h"
 #include "resources/strings.h"
 
@@ -142,17 +143,7 @@ void ScreenSign::NextChar() {
     lngStripX_ = 30;
     bytMode_ = 3;
   }
-  if (static_cast<size_t>(lngCharPos_) > strText_.size()) {
-    lngCharPos_ = 0;
-    strChar_.assign(1, U'\u3000');
-    bytMode_ = static_cast<uint8_t>((bytMode_ + 1) % 4);
-  } else {
-    strChar_ = strText_.substr(static_cast<size_t>(lngCharPos_) - 1, 1);
-  }
-  const std::string ch = U32ToUtf8(strChar_);
-  Fill(glyph_.view(), kWhite);
-  lngCharW_ = displayFont_->TextWidth(ch) - 1;
-  displayFont_->Draw(glyph_.view(), 0, 0, ch);
+  TakeCharacter({strText_, lngCharPos_, bytMode_, strChar_, lngCharW_}, *displayFont_, glyph_);
 }
 
 void ScreenSign::TickerTick() {

@@ -4,14 +4,13 @@
 # check, the missing-file box and the XScreenSaver daemon round trip.
 # usage: linux_e2e.sh BUILD_DIR
 set -u
+source "$(dirname "$0")/lib.sh"
 BUILD=$(cd "$1" && pwd)
 DOVOREZ=$BUILD/dovorez
 HOST=$BUILD/x11_host
 CHECK=$BUILD/pixel_check
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-e2e.XXXXXX")
 chmod 755 "$WORK"
-passed=0
-failed=0
 pids=()
 
 cleanup() {
@@ -22,41 +21,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAYNUM=$n; break; }
-done
-export DISPLAY=":$DISPLAYNUM"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+start_xvfb 90 1024x768
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME"
 INI=$XDG_CONFIG_HOME/DOVorez/settings.ini
 
-ok() { echo "PASS: $1"; passed=$((passed + 1)); }
-bad() { echo "FAIL: $1"; failed=$((failed + 1)); }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# wait_window NAME [TIMEOUT_S]: prints the window id once a window of that name is mapped
-wait_window() {
-  local end=$(($(now_ms) + ${2:-5} * 1000))
-  while [ "$(now_ms)" -lt $end ]; do
-    local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s#Z}" = "$s" ]; }
-# wait_exit PID TIMEOUT_MS: true when the process ended within the time
-wait_exit() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(now_ms)" -lt $end ]; do
-    alive "$1" || return 0
-    sleep 0.01
-  done
-  return 1
-}
 # start CMD...: runs it in the background as this shell's child; its pid in $LAST
 start() {
   "$@" >>"$WORK/out.log" 2>&1 &

@@ -4,13 +4,12 @@
 # registry, the single-instance check and the missing-file box.
 # usage: windows_e2e.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR (for pixel_check)
 set -u
+source "$(dirname "$0")/lib.sh"
 BUILD=$(cd "$1" && pwd)
 CHECK=$(cd "$2" && pwd)/pixel_check
 SCR=$BUILD/dovorez.scr
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-wine-e2e.XXXXXX")
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
-passed=0
-failed=0
 pids=()
 
 cleanup() {
@@ -22,13 +21,7 @@ cleanup() {
 trap cleanup EXIT
 if [ ! -x "$CHECK" ]; then echo "pixel_check not built in $2"; exit 1; fi
 
-for n in $(seq 141 190); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAYNUM=$n; break; }
-done
-export DISPLAY=":$DISPLAYNUM"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+start_xvfb 141 1024x768
 wineboot -i >/dev/null 2>&1
 # Windows has the MS fonts; this prefix maps their names to the IPA fonts.
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ 明朝"="IPAMincho"\r\n"ＭＳ ゴシック"="IPAGothic"\r\n"MS Mincho"="IPAMincho"\r\n"MS Gothic"="IPAGothic"\r\n' \
@@ -37,25 +30,6 @@ wine regedit /S "$WORK/fonts.reg" >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1  # keep the server up between programs
 KEY='HKCU\Software\DOVorez\Option'
 
-ok() { echo "PASS: $1"; passed=$((passed + 1)); }
-bad() { echo "FAIL: $1"; failed=$((failed + 1)); }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s#Z}" = "$s" ]; }
-wait_exit() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(now_ms)" -lt $end ]; do alive "$1" || return 0; sleep 0.01; done
-  return 1
-}
-wait_window() {
-  local end=$(($(now_ms) + ${2:-10} * 1000))
-  while [ "$(now_ms)" -lt $end ]; do
-    local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 start() { wine "$@" >>"$WORK/out.log" 2>&1 & LAST=$!; pids+=("$LAST"); }
 stop() { kill "$1" 2>/dev/null; pkill -f 'dovorez\.scr' 2>/dev/null; wait_exit "$1" 3000; }
 shot() { import -window root "$WORK/$1.png"; }
@@ -65,7 +39,7 @@ cd "$BUILD"
 # ---- the saver ----
 xdotool mousemove 500 400
 start "$SCR" /s; P=$LAST
-if W=$(wait_window "ZADUV Screen"); then
+if W=$(wait_window "ZADUV Screen" 15); then
   geo=$(xwininfo -id "$W" | awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}')
   [ "${geo%x*}" -ge 1024 ] && [ "${geo#*x}" -ge 768 ] && ok "/s covers the screen ($geo)" || bad "/s window is $geo"
 else
@@ -85,7 +59,7 @@ t0=$(now_ms)
 xdotool mousemove_relative 1 0
 if wait_exit "$P" 1500; then ok "a one-pixel move ends the saver ($(($(now_ms) - t0)) ms)"; else bad "saver still running after a move"; stop "$P"; fi
 start "$SCR" /s; P=$LAST
-wait_window "ZADUV Screen" >/dev/null
+wait_window "ZADUV Screen" 15 >/dev/null
 sleep 1
 t0=$(now_ms)
 xdotool key shift
@@ -123,7 +97,7 @@ client_origin() {
   CY=$Y
 }
 start "$SCR" /c; P=$LAST
-if W=$(wait_window "DO Vorez Setting"); then
+if W=$(wait_window "DO Vorez Setting" 15); then
   eval "$(xdotool getwindowgeometry --shell "$W")"
   # The client area of a 490 x 310 window: inside equal side borders, a caption above.
   border=$(((490 - WIDTH) / 2)); caption=$((310 - HEIGHT - 2 * border))
@@ -147,14 +121,14 @@ else
 fi
 before=$(wine reg query "$KEY" 2>/dev/null | md5sum)
 start "$SCR" /c; P=$LAST
-W=$(wait_window "DO Vorez Setting") && client_origin "$W"
+W=$(wait_window "DO Vorez Setting" 15) && client_origin "$W"
 sleep 1
 click $CX $CY 240 92; click $CX $CY 345 86
 click $CX $CY 436 260   # ｷｬﾝｾﾙ
 wait_exit "$P" 5000 && [ "$(wine reg query "$KEY" 2>/dev/null | md5sum)" = "$before" ] \
   && ok "Cancel closes and stores nothing" || bad "Cancel stored or stayed"
 start "$SCR" /c; P=$LAST
-W=$(wait_window "DO Vorez Setting") && client_origin "$W"
+W=$(wait_window "DO Vorez Setting" 15) && client_origin "$W"
 sleep 1
 click $CX $CY 200 32
 xdotool type --delay 20 'C:\nowhere\quiz.kxd'

@@ -9,6 +9,7 @@
 # Every kind runs at the same time, each on its own X server. Prints a line of
 # figures per kind; exits non-zero when a target is missed.
 set -u
+source "$(dirname "$0")/../e2e/lib.sh"
 seconds=$1
 shift
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-soak.XXXXXX")
@@ -22,17 +23,12 @@ trap cleanup EXIT
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME"
 
-free_display() {
-  for n in $(seq "$1" $(($1 + 40))); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo ":$n"; return; }
-  done
-}
 rss_kb() { awk '/^VmRSS:/{print $2}' "/proc/$1/status" 2>/dev/null; }
 fds() { ls "/proc/$1/fd" 2>/dev/null | wc -l; }
 
 run_kind() {
   local kind=$1 prog=$2 base=$3 display pid host
-  display=$(free_display "$base")
+  display=":$(free_display "$base")"
   Xvfb "$display" -screen 0 "$( [ "$kind" = preview ] && echo 1024x768x24 || echo 3840x2160x24 )" \
     -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
