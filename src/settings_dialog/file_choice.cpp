@@ -14,12 +14,12 @@ bool AcceptableQuestionFileSize(uint64_t bytes) { return bytes != 0 && bytes % k
 
 OpenFileRequest MakeOpenFileRequest(const std::string& strFilePath, const std::string& strAppPath) {
   OpenFileRequest r;
-  const std::string& spec = LoadResString(kStrOpenFilter);
+  const std::string& filter = LoadResString(kStrOpenFilter);
   std::vector<std::string> parts;
   size_t start = 0;
-  for (size_t comma; (comma = spec.find(',', start)) != std::string::npos; start = comma + 1)
-    parts.push_back(spec.substr(start, comma - start));
-  parts.push_back(spec.substr(start));
+  for (size_t comma; (comma = filter.find(',', start)) != std::string::npos; start = comma + 1)
+    parts.push_back(filter.substr(start, comma - start));
+  parts.push_back(filter.substr(start));
   for (size_t i = 0; i + 1 < parts.size(); i += 2) r.filters.push_back({parts[i], parts[i + 1]});
   r.startFolder = strFilePath.empty() ? strAppPath : strFilePath;
   r.title = LoadResString(kStrOpenTitle);

@@ -70,8 +70,8 @@ run_kind() {
 
 status=0
 base=200
-for spec in "$@"; do
-  run_kind "${spec%%:*}" "${spec#*:}" $base >"$WORK/${spec%%:*}.result" 2>&1 &
+for kind_prog in "$@"; do
+  run_kind "${kind_prog%%:*}" "${kind_prog#*:}" $base >"$WORK/${kind_prog%%:*}.result" 2>&1 &
   base=$((base + 50))
   sleep 1
 done
