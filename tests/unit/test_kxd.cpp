@@ -128,10 +128,11 @@ TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
   kxd::PackOptions o;
   o.questionColumn = 2;
   o.answerColumn = 3;
-  kxd::PackResult p = kxd::Pack("q.tsv", "only one column\nq\tQ\tA\n", o);
+  kxd::PackResult p = kxd::Pack("q.tsv", "only one column\nq\tQ\tA\nx\t\"\t\t\"\t \n", o);
   EXPECT_EQ(p.records, 1u);
-  ASSERT_EQ(p.errors.size(), 1u);
+  ASSERT_EQ(p.errors.size(), 2u);
   EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"), std::string::npos);
+  EXPECT_NE(p.errors[1].find("line 3: the question and the answer are both empty"), std::string::npos);
 }
 
 TEST(KxdPack, CsvByNameOrHeader) {

@@ -242,7 +242,7 @@ PackResult Pack(const std::string& inputName, const std::string& input, const Pa
     auto fail = [&](const std::string& why) {
       result.errors.push_back("line " + std::to_string(line) + ": " + why + "; record left out");
     };
-    if (q.find_first_not_of(' ') == std::string::npos && a.find_first_not_of(' ') == std::string::npos) {
+    if (q.find_first_not_of(" \t") == std::string::npos && a.find_first_not_of(" \t") == std::string::npos) {
       fail("the question and the answer are both empty (are the columns right?)");
       continue;
     }
