@@ -13,10 +13,9 @@ source "$(dirname "$0")/../e2e/lib.sh"
 seconds=$1
 shift
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-soak.XXXXXX")
-pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
+  for job in $(jobs -p); do kill "$job" 2>/dev/null; done
+  wait
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -28,24 +27,27 @@ fds() { ls "/proc/$1/fd" 2>/dev/null | wc -l; }
 
 run_kind() {
   local kind=$1 prog=$2 base=$3 display pid host
+  # This runs in a subshell of its own: it ends what it started.
+  local mine=()
+  trap 'kill "${mine[@]}" 2>/dev/null; [ "$kind" = wine ] && wineserver -k >/dev/null 2>&1' EXIT
   display=":$(free_display "$base")"
   Xvfb "$display" -screen 0 "$( [ "$kind" = preview ] && echo 1024x768x24 || echo 3840x2160x24 )" \
     -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
+  mine+=($!)
   for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   case $kind in
     screen) DISPLAY=$display "$prog" /s >"$WORK/$kind.log" 2>&1 & pid=$! ;;
     preview)
       coproc HOST { DISPLAY=$display exec "$(dirname "$prog")/x11_host" 152 112; }
       read -r host <&"${HOST[0]}"
-      pids+=("$HOST_PID")
+      mine+=("$HOST_PID")
       DISPLAY=$display "$prog" /p "$host" >"$WORK/$kind.log" 2>&1 & pid=$! ;;
     wine)
       export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
       DISPLAY=$display wineboot -i >/dev/null 2>&1
       DISPLAY=$display wine "$prog" /s >"$WORK/$kind.log" 2>&1 & pid=$! ;;
   esac
-  pids+=("$pid")
+  mine+=("$pid")
   local t=0 first_minute="" rss0="" fd0="" rss fd maxrss=0 maxfd=0 ok=1
   while [ $t -lt "$seconds" ]; do
     sleep 5
