@@ -197,7 +197,8 @@ void SignWindow::Present(int top, int rows) {
   if (useShm_) {
     XShmPutImage(dpy_, win_, gc_, ximage_, 0, y0, 0, y0, static_cast<unsigned>(width_),
                  static_cast<unsigned>(y1 - y0), False);
-    XSync(dpy_, False);  // the server has read the rows before the next tick writes them
+    XFlush(dpy_);
+    unsynced_ = true;  // Run() waits for the server before the next tick writes the image
   } else {
     XPutImage(dpy_, win_, gc_, ximage_, 0, y0, 0, y0, static_cast<unsigned>(width_),
               static_cast<unsigned>(y1 - y0));
@@ -239,6 +240,10 @@ SignWindow::Outcome SignWindow::Run(const Handlers& h) {
       nextAt = std::min(nextAt, t.next);
     }
     if (due) {
+      if (unsynced_) {  // the server has read the shared image before it changes
+        XSync(dpy_, False);
+        unsynced_ = false;
+      }
       Timer& t = timers_[due];
       t.next += t.interval;
       if (now - t.next > t.interval) t.next = now + t.interval;  // fell behind: no burst

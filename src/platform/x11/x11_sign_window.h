@@ -80,6 +80,7 @@ class SignWindow : public SignHost {
   XImage* ximage_ = nullptr;
   XShmSegmentInfo shm_{};
   bool useShm_ = false;
+  bool unsynced_ = false;  // rows were sent from the shared image since the last sync
   std::vector<Pixel> fallback_;
   Pixel* pixels_ = nullptr;
   int width_ = 0, height_ = 0;
