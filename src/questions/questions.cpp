@@ -46,16 +46,7 @@ std::vector<uint32_t> PieceStarts(std::string_view b) {
 }  // namespace
 
 FileVerdict JudgeBytes(std::string_view bytes, size_t* records) {
-  size_t n = 0;
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p < end) {
-    const void* cr = std::memchr(p, '\r', static_cast<size_t>(end - p));
-    if (!cr) break;
-    const char* c = static_cast<const char*>(cr);
-    if (c + 1 < end && c[1] == '\n') ++n;
-    p = c + 1;
-  }
+  const size_t n = PieceStarts(bytes).size() - 1;
   if (records) *records = n;
   if (n == 0) return FileVerdict::kNoRecords;
   if (n > 32767) return FileVerdict::kTooManyRecords;
