@@ -37,7 +37,7 @@ shot() { import -window root "$WORK/$1.png"; }
 # ---- the saver ----
 xdotool mousemove 500 400
 start "$DOVOREZ" /s; P=$LAST
-if W=$(wait_window "ZADUV Screen"); then
+if W=$(wait_window "ZADUV Screen" 15); then  # a first start builds caches: allow it time
   geo=$(xwininfo -id "$W" | awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}')
   [ "${geo%x*}" -ge 1024 ] && [ "${geo#*x}" -ge 768 ] && ok "/s covers the screen ($geo)" || bad "/s window is $geo"
 else
@@ -56,7 +56,7 @@ xdotool mousemove_relative 1 0
 if wait_exit "$P" 1000; then ok "a one-pixel move ends the saver ($(($(now_ms) - t0)) ms)"; else bad "saver still running after a move"; kill "$P"; fi
 
 start "$DOVOREZ" /s; P=$LAST
-wait_window "ZADUV Screen" >/dev/null
+wait_window "ZADUV Screen" 15 >/dev/null
 sleep 0.5
 t0=$(now_ms)
 xdotool key shift
