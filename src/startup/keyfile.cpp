@@ -72,7 +72,9 @@ KeyFile KeyFile::Parse(std::string_view text) {
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Every trailing CR goes: keeping one would turn "[Group]\r\r\n" into a
+    // group header only after the next save, moving the keys below it.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     kf.lines_.emplace_back(line);
     if (nl == std::string_view::npos) break;
     pos = nl + 1;

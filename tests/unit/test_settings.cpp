@@ -98,6 +98,15 @@ TEST(KeyFile, KeepsForeignLinesAndUpdatesInPlace) {
             "# my notes\n[Other]\nQue Color=9\n\n[Option]\nQue Color=3\nExtra=keep\nFont Size=1\n");
 }
 
+TEST(KeyFile, SavedValueReadsBackWhateverTheLineEndings) {
+  // A header ending in two CRs must mean the same before and after a save.
+  KeyFile kf = KeyFile::Parse("[Option]\nFile Path=old\n[Other]\r\r\nFile Path=x\r\r\n");
+  EXPECT_EQ(kf.Get("Option", "File Path"), "old");
+  kf.Set("Option", "File Path", "new");
+  EXPECT_EQ(KeyFile::Parse(kf.Serialize()).Get("Option", "File Path"), "new");
+  EXPECT_EQ(KeyFile::Parse(kf.Serialize()).Get("Other", "File Path"), "x");
+}
+
 TEST(KeyFile, ValuesSurviveEscapingRoundTrip) {
   KeyFile kf;
   const std::string odd = " lead\\back\nnew\ttab=eq ";
