@@ -42,16 +42,15 @@ const DecodeTable& Table() {
   return table;
 }
 
-// Asking the platform converter per character is slow; each thread keeps the
-// answers it has had.
+// The form of a character outside ASCII (ASCII is itself, and its callers
+// take it directly); empty when it has none. Asking the platform converter
+// per character is slow; each thread keeps the answers it has had.
 const std::string& EncodeCached(char32_t cp) {
   thread_local std::unordered_map<char32_t, std::string> cache;
   auto it = cache.find(cp);
   if (it != cache.end()) return it->second;
   std::string bytes;
-  if (cp < 0x80) {
-    bytes.assign(1, static_cast<char>(cp));
-  } else if (cp != 0xFFFD) {
+  if (cp != 0xFFFD) {  // it stands for bytes that were no character: no form of its own
     bytes = backend::EncodeChar(cp);
     // Accept only forms that read back as the same character: the table, not
     // the encoder's preferences, is what a reader of the file will see.
@@ -102,7 +101,7 @@ std::string Encode(std::string_view utf8) {
       out.push_back(static_cast<char>(cp));
       continue;
     }
-    const std::string& b = cp == 0xFFFD ? std::string() : EncodeCached(cp);
+    const std::string& b = EncodeCached(cp);
     if (b.empty()) out.push_back('?');
     else out += b;
   }
@@ -111,7 +110,7 @@ std::string Encode(std::string_view utf8) {
 
 bool CanEncode(std::string_view utf8) {
   for (char32_t cp : Utf8ToU32(utf8))
-    if (cp >= 0x80 && (cp == 0xFFFD || EncodeCached(cp).empty())) return false;
+    if (cp >= 0x80 && EncodeCached(cp).empty()) return false;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "base/utf8.h"
 #include "display/preview_sign.h"
 #include "display/screen_sign.h"
+#include "platform/win32/win32_dc.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_sign_window.h"
 #include "platform/win32/win32_text.h"
@@ -106,10 +107,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   facts.virtualY = GetSystemMetrics(SM_YVIRTUALSCREEN);
   facts.virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
   facts.virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  HDC screen = GetDC(nullptr);
-  facts.dpiX = GetDeviceCaps(screen, LOGPIXELSX);
-  facts.dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  {
+    win32::WindowDc screen(nullptr);
+    facts.dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    facts.dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  }
   facts.programFolder = ProgramFolder();
   facts.pathSeparator = '\\';
   facts.windowRect = [](uint64_t h) -> std::optional<Rect> {

@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "startup/startup.h"
 #include "base/utf8.h"
+#include "platform/win32/win32_dc.h"
 
 namespace dovorez::win32 {
 namespace {
@@ -34,11 +35,12 @@ SignWindow::SignWindow(HINSTANCE instance, bool fullScreen, HWND parent, int x, 
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(hwnd_);
-  memDc_ = CreateCompatibleDC(screen);
   void* bits = nullptr;
-  dib_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(hwnd_, screen);
+  {
+    WindowDc screen(hwnd_);
+    memDc_ = CreateCompatibleDC(screen);
+    dib_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  }
   if (!dib_) return;
   oldBmp_ = SelectObject(memDc_, dib_);
   bits_ = static_cast<Pixel*>(bits);
@@ -89,9 +91,7 @@ Point SignWindow::CaretPos() {
 void SignWindow::Present(int top, int rows) {
   int y0 = top < 0 ? 0 : top, y1 = top + rows > height_ ? height_ : top + rows;
   if (!hwnd_ || y1 <= y0) return;
-  HDC dc = GetDC(hwnd_);
-  BitBlt(dc, 0, y0, width_, y1 - y0, memDc_, 0, y0, SRCCOPY);
-  ReleaseDC(hwnd_, dc);
+  BitBlt(WindowDc(hwnd_), 0, y0, width_, y1 - y0, memDc_, 0, y0, SRCCOPY);
 }
 
 // The saver is over: the process ends here and now, so no later tick or input

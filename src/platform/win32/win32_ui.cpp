@@ -11,6 +11,7 @@
 #include "base/env.h"
 #include "base/utf8.h"
 #include "display/sign_host.h"
+#include "platform/win32/win32_dc.h"
 #include "platform/win32/win32_text.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
@@ -87,9 +88,7 @@ class SettingsWindow {
  public:
   SettingsWindow(HINSTANCE instance, Globals& g, SettingsStore& store)
       : instance_(instance), g_(g), store_(store), messages_(boxes_), raster_(MakeGdiRasteriser()) {
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    dpi_ = GetDeviceCaps(WindowDc(nullptr), LOGPIXELSY);
     pickerFont_ = raster_->OpenFont(LoadResString(kStrDefaultFace), ControlFontPoints(g.lngTwipX), DotsPerInch(g.lngTwipY));
     SystemColors colors;
     colors.buttonFace = FromSys(COLOR_BTNFACE);
@@ -147,9 +146,8 @@ class SettingsWindow {
     std::vector<FontEntry> out;
     LOGFONTW lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
-    HDC dc = GetDC(nullptr);
     EnumFontFamiliesExW(
-        dc, &lf,
+        WindowDc(nullptr), &lf,
         [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
           auto* e = reinterpret_cast<const ENUMLOGFONTEXW*>(lf);
           std::wstring name(e->elfFullName, wcsnlen(e->elfFullName, LF_FULLFACESIZE));
@@ -158,7 +156,6 @@ class SettingsWindow {
           return -1;  // always on to the end
         },
         reinterpret_cast<LPARAM>(&out), 0);
-    ReleaseDC(nullptr, dc);
     return out;
   }
 
@@ -214,12 +211,11 @@ class SettingsWindow {
           break;
       }
       if (c.kind == ControlKind::kLink) {  // sized to its text
-        HDC dc = GetDC(hwnd_);
+        WindowDc dc(hwnd_);
         HGDIOBJ old = SelectObject(dc, controlFont_);
         SIZE s{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
         SelectObject(dc, old);
-        ReleaseDC(hwnd_, dc);
         r.right = r.left + s.cx;
         r.bottom = r.top + s.cy;
       }
