@@ -21,8 +21,8 @@ class NoBoxes : public dovorez::MessageBoxHost {
 std::string MakeFile() {
   std::string q = dovorez::cp932::Encode("日本で一番高い山は何という名前でしょう？");
   std::string a = dovorez::cp932::Encode("富士山");
-  std::string rec = q + std::string(288 - q.size(), ' ') + a + std::string(60 - a.size(), ' ') +
-                    " \r\n";
+  std::string rec =
+      q + std::string(288 - q.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
   std::string out;
   out.reserve(rec.size() * 32767);
   for (int i = 0; i < 32767; ++i) out += rec;
@@ -46,7 +46,8 @@ void BM_LoadQuestions(benchmark::State& state) {
     peak = std::max(peak, dovorez::bench::PeakBytes() - base);
   }
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
-  state.counters["peak_heap_per_file"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
+  state.counters["peak_heap_per_file"] =
+      static_cast<double>(peak) / static_cast<double>(bytes.size());
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadQuestions)->Unit(benchmark::kMillisecond);

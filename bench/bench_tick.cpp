@@ -3,8 +3,8 @@
 // straightforward back buffer that moves every pixel every tick.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -33,7 +33,8 @@ const std::vector<Band>& BandTrace(int w, int h) {
   static std::map<std::pair<int, int>, std::vector<Band>> cache;
   auto& trace = cache[{w, h}];
   if (trace.empty()) {
-    dovorez::test::ScreenRun run(dovorez::test::ScreenGlobals(w, h, BenchSettings()), {1, true, false});
+    dovorez::test::ScreenRun run(dovorez::test::ScreenGlobals(w, h, BenchSettings()),
+                                 {1, true, false});
     run.RunIntro();
     run.window.keepScreen = false;
     for (int i = 0; i < kTicks; ++i) {
@@ -46,7 +47,8 @@ const std::vector<Band>& BandTrace(int w, int h) {
 
 void Tick(benchmark::State& state, bool plain) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  dovorez::test::ScreenRun run(dovorez::test::ScreenGlobals(w, h, BenchSettings()), {1, true, plain});
+  dovorez::test::ScreenRun run(dovorez::test::ScreenGlobals(w, h, BenchSettings()),
+                               {1, true, plain});
   run.RunIntro();
   run.window.keepScreen = false;  // showing the band is the platform's cost, not the tick's
   long long rows = 0, ticks = 0;
@@ -64,7 +66,8 @@ void BM_TickPlain(benchmark::State& state) { Tick(state, true); }
 void BM_BandCopy(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const std::vector<Band>& trace = BandTrace(w, h);
-  const int width = dovorez::InitSurfaceSize(dovorez::test::ScreenGlobals(w, h, BenchSettings())).lngScrW;
+  const int width =
+      dovorez::InitSurfaceSize(dovorez::test::ScreenGlobals(w, h, BenchSettings())).lngScrW;
   Surface back(width, h), window(width, h);
   long long rows = 0;
   size_t i = 0;
@@ -72,8 +75,9 @@ void BM_BandCopy(benchmark::State& state) {
     const Band& b = trace[i++ % trace.size()];
     const int top = std::max(0, b.top), end = std::min(h, b.top + b.rows);
     if (end > top)
-      std::memcpy(window.view().Row(top), back.view().Row(top),
-                  sizeof(dovorez::Pixel) * static_cast<size_t>(width) * static_cast<size_t>(end - top));
+      std::memcpy(
+          window.view().Row(top), back.view().Row(top),
+          sizeof(dovorez::Pixel) * static_cast<size_t>(width) * static_cast<size_t>(end - top));
     benchmark::ClobberMemory();
     rows += b.rows;
   }

@@ -13,7 +13,8 @@ struct Clip {
   bool empty() const { return i0 >= i1 || j0 >= j1; }
 };
 
-Clip ClipCopy(int dstW, int dstH, int dx, int dy, int w, int h, int srcW, int srcH, int sx, int sy) {
+Clip ClipCopy(int dstW, int dstH, int dx, int dy, int w, int h, int srcW, int srcH, int sx,
+              int sy) {
   auto lo = [](int a, int b) { return static_cast<int>(std::max({0LL, -1LL * a, -1LL * b})); };
   auto hi = [](int n, long long d1, long long d2) {
     return static_cast<int>(std::max(0LL, std::min({static_cast<long long>(n), d1, d2})));
@@ -203,8 +204,8 @@ class RingBackBuffer : public BackBuffer {
   Surface s_;
   int shift_, rightX_;
   int body_ = 0;
-  long long ticks_ = 0;             // scrolls so far
-  std::vector<int> origin_;         // per row
+  long long ticks_ = 0;              // scrolls so far
+  std::vector<int> origin_;          // per row
   std::vector<long long> rowTicks_;  // scrolls each row has caught up with
   std::vector<long long> written_;   // the scroll count at each row's last write
   std::vector<long long> shown_;     // the scroll count when each row was last copied out

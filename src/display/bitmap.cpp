@@ -39,9 +39,8 @@ Result<Surface> DecodeBmp(std::string_view b) {
   Surface s(width, height);
   PixelView v = s.view();
   for (int y = 0; y < height; ++y) {
-    const unsigned char* row =
-        reinterpret_cast<const unsigned char*>(b.data()) + offset +
-        stride * static_cast<size_t>(topDown ? y : height - 1 - y);
+    const unsigned char* row = reinterpret_cast<const unsigned char*>(b.data()) + offset +
+                               stride * static_cast<size_t>(topDown ? y : height - 1 - y);
     for (int x = 0; x < width; ++x) {
       Pixel p;
       if (bpp <= 8) {

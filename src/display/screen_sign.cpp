@@ -4,8 +4,8 @@
 
 #include "base/numeric.h"
 #include "base/utf8.h"
-#include "display/glyph_feed.h"
 #include "display/bitmap.h"
+#include "display/glyph_feed.h"
 #include "resources/strings.h"
 
 namespace dovorez {
@@ -68,8 +68,10 @@ void ScreenSign::OnTimer(int id) {
   if (ended_ || !back_) return;
   CheckEnd(false);
   if (ended_) return;
-  if (id == kTimer2) IntroTick();
-  else if (id == kTimer1) TickerTick();
+  if (id == kTimer2)
+    IntroTick();
+  else if (id == kTimer1)
+    TickerTick();
 }
 
 void ScreenSign::PresentAll() {
@@ -151,11 +153,12 @@ void ScreenSign::TickerTick() {
   back_->Scroll();
   const int feedX = lngRightX_ - 10 * lngStep_;
   for (int y = 0; y <= lngTextH_; ++y) {
-    int p = (Black(glyph_, lngColPos_ + 1, y) ? 1 : 0) | (Black(glyph_, lngColPos_ + 2, y) ? 2 : 0) |
-            (Black(glyph_, lngColPos_ + 3, y) ? 4 : 0);
+    int p = (Black(glyph_, lngColPos_ + 1, y) ? 1 : 0) |
+            (Black(glyph_, lngColPos_ + 2, y) ? 2 : 0) | (Black(glyph_, lngColPos_ + 3, y) ? 4 : 0);
     back_->CopyIn(tiles_.view(), lngStripX_, 16 + 10 * p, 30, 10, feedX, lngLineTop_ + 10 * y);
   }
-  back_->CopyOutChanged(window_, lngUpdTop_, lngUpdH_, [&](int top, int rows) { host_.Present(top, rows); });
+  back_->CopyOutChanged(window_, lngUpdTop_, lngUpdH_,
+                        [&](int top, int rows) { host_.Present(top, rows); });
   lngColPos_ += lngStep_;
 }
 

@@ -95,9 +95,9 @@ class ScreenSign {
   int32_t lngStep_ = 0, lngTextH_ = 0, lngRightX_ = 0;
   PixelView window_;
   std::unique_ptr<BackBuffer> back_;
-  Surface tiles_;   // rows 0-15 lamp sheet, 16-95 strip sheet
-  Surface glyph_;   // Picture1
-  Surface title_;   // Picture2
+  Surface tiles_;  // rows 0-15 lamp sheet, 16-95 strip sheet
+  Surface glyph_;  // Picture1
+  Surface title_;  // Picture2
   std::unique_ptr<Font> displayFont_, titleFont_;
 
   int32_t lngQueNo_ = 0;

@@ -16,6 +16,8 @@ SurfaceSize InitSurfaceSize(const Globals& g) {
 }
 
 SurfaceSize GlyphCanvasSize(const Globals& g) { return {Px(735, g.lngTwipX), Px(615, g.lngTwipY)}; }
-SurfaceSize TitleCanvasSize(const Globals& g) { return {Px(1200, g.lngTwipX), Px(1500, g.lngTwipY)}; }
+SurfaceSize TitleCanvasSize(const Globals& g) {
+  return {Px(1200, g.lngTwipX), Px(1500, g.lngTwipY)};
+}
 
 }  // namespace dovorez

@@ -15,7 +15,8 @@ constexpr char32_t kInvalid = 0xFFFFFFFF;
 // table look-up, fast enough for the largest file the saver reads.
 struct DecodeTable {
   std::array<char32_t, 256> single{};
-  std::unique_ptr<std::array<char32_t, 65536>> pair = std::make_unique<std::array<char32_t, 65536>>();
+  std::unique_ptr<std::array<char32_t, 65536>> pair =
+      std::make_unique<std::array<char32_t, 65536>>();
 
   DecodeTable() {
     for (int b = 0; b < 256; ++b) {
@@ -31,7 +32,8 @@ struct DecodeTable {
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         if (!IsTrailByte(static_cast<unsigned char>(trail))) continue;
         char u[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        (*pair)[(lead << 8) | trail] = backend::DecodeUnit(std::string_view(u, 2)).value_or(kInvalid);
+        (*pair)[(lead << 8) | trail] =
+            backend::DecodeUnit(std::string_view(u, 2)).value_or(kInvalid);
       }
     }
   }
@@ -102,8 +104,10 @@ std::string Encode(std::string_view utf8) {
       continue;
     }
     const std::string& b = EncodeCached(cp);
-    if (b.empty()) out.push_back('?');
-    else out += b;
+    if (b.empty())
+      out.push_back('?');
+    else
+      out += b;
   }
   return out;
 }

@@ -9,7 +9,8 @@ namespace {
 std::string BuiltinRecord() {
   // 288-byte question field and 60-byte answer field in code page 932:
   // 47 full-width characters (94 bytes) + 194 spaces, "荒川" (4 bytes) + 56 spaces.
-  return "全国には一級河川が一〇九水系ありますが、ただ一組同じ名前の川があります。なんという川でしょう？" +
+  return "全国には一級河川が一〇九水系ありますが、ただ一組同じ名前の川があります。なんという川でし"
+         "ょう？" +
          std::string(194, ' ') + "荒川" + std::string(56, ' ');
 }
 

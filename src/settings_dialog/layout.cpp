@@ -63,7 +63,8 @@ int SampleFontPoints(int sizeIndex) { return 16 + 8 * sizeIndex; }
 std::string VersionLine() {
   std::string middle = LoadResString(kStrVersion);
   const std::string major = std::to_string(kVersionMajor);
-  for (size_t at = middle.find('@'); at != std::string::npos; at = middle.find('@', at + major.size()))
+  for (size_t at = middle.find('@'); at != std::string::npos;
+       at = middle.find('@', at + major.size()))
     middle.replace(at, 1, major);
   return LoadResString(kStrTitle) + middle + std::to_string(kVersionMinor);
 }

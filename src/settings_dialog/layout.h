@@ -12,12 +12,22 @@
 
 namespace dovorez {
 
-enum class ControlKind { kLabel, kTextBox, kPictureButton, kListBox, kFrame, kPictureBox, kOptionButton, kButton, kLink };
+enum class ControlKind {
+  kLabel,
+  kTextBox,
+  kPictureButton,
+  kListBox,
+  kFrame,
+  kPictureBox,
+  kOptionButton,
+  kButton,
+  kLink
+};
 
 struct Control {
-  std::string name;       // e.g. "Label1(0)", "txtFilePath"
+  std::string name;  // e.g. "Label1(0)", "txtFilePath"
   ControlKind kind;
-  std::string container;  // "" for the window, else the frame's name
+  std::string container;         // "" for the window, else the frame's name
   int left, top, width, height;  // pixels at 96 dpi; width/height 0 for "sized to its text"
   std::string caption;
   int tab;

@@ -12,22 +12,59 @@ const Surface& KnobSprite() {
   static const Surface sprite = [] {
     // K black, W white, L pale blue, H light edge, D blue edge.
     static const char* const kRows[17] = {
-        "HHHHHHHHK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW",
-        "HLLLLLLDK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW",
-        "HLLLLLLDK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW",
-        "HLLLLLLDK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW", "HLLLLLLDK" "WWWWWWWWW",
-        "HLLLLLLDK" "WWWWWWWWW", "WHLLLLDKW" "KWWWWWWWK", "WWHLLDKWW" "KKWWWWWKK",
-        "WWWHDKWWW" "KKKWWWKKK", "WWWWKWWWW" "KKKKWKKKK"};
+        "HHHHHHHHK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "HLLLLLLDK"
+        "WWWWWWWWW",
+        "WHLLLLDKW"
+        "KWWWWWWWK",
+        "WWHLLDKWW"
+        "KKWWWWWKK",
+        "WWWHDKWWW"
+        "KKKWWWKKK",
+        "WWWWKWWWW"
+        "KKKKWKKKK"};
     Surface s(18, 17);
     for (int y = 0; y < 17; ++y)
       for (int x = 0; x < 18; ++x) {
         Pixel p = kWhite;
         switch (kRows[y][x]) {
-          case 'K': p = kBlack; break;
-          case 'L': p = Rgb(179, 192, 255); break;
-          case 'H': p = Rgb(226, 226, 255); break;
-          case 'D': p = Rgb(69, 129, 232); break;
-          default: break;
+          case 'K':
+            p = kBlack;
+            break;
+          case 'L':
+            p = Rgb(179, 192, 255);
+            break;
+          case 'H':
+            p = Rgb(226, 226, 255);
+            break;
+          case 'D':
+            p = Rgb(69, 129, 232);
+            break;
+          default:
+            break;
         }
         s.view().Row(y)[x] = p;
       }
@@ -36,8 +73,12 @@ const Surface& KnobSprite() {
   return sprite;
 }
 
-int ColorHit(double x) { return static_cast<int>(std::clamp<long long>(RoundHalfEven(x) / 16, 0, 3)); }
-int SpeedHit(double x) { return static_cast<int>(std::clamp<long long>(RoundHalfEven(x) / 43, 0, 2)); }
+int ColorHit(double x) {
+  return static_cast<int>(std::clamp<long long>(RoundHalfEven(x) / 16, 0, 3));
+}
+int SpeedHit(double x) {
+  return static_cast<int>(std::clamp<long long>(RoundHalfEven(x) / 43, 0, 2));
+}
 
 void DrawColorMark(PixelView picker, int color) {
   Fill(picker, kBlack);

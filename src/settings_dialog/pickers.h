@@ -16,9 +16,9 @@ inline constexpr int kSpeedPickerWidth = 121, kSpeedPickerHeight = 41;
 struct SystemColors {
   Pixel buttonFace = Rgb(240, 240, 240);
   Pixel windowText = kBlack;
-  Pixel highlight = kWhite;            // 3D highlight
-  Pixel light = Rgb(227, 227, 227);    // 3D light
-  Pixel shadow = Rgb(160, 160, 160);   // 3D shadow
+  Pixel highlight = kWhite;           // 3D highlight
+  Pixel light = Rgb(227, 227, 227);   // 3D light
+  Pixel shadow = Rgb(160, 160, 160);  // 3D shadow
   Pixel darkShadow = Rgb(105, 105, 105);
 };
 

@@ -32,12 +32,18 @@ std::string Escape(std::string_view v) {
   std::string out;
   for (size_t i = 0; i < v.size(); ++i) {
     char c = v[i];
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (c == ' ' && i == 0) out += "\\s";  // a leading space would be trimmed on reading
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == ' ' && i == 0)
+      out += "\\s";  // a leading space would be trimmed on reading
+    else
+      out += c;
   }
   return out;
 }
@@ -50,11 +56,16 @@ std::string Unescape(std::string_view v) {
       continue;
     }
     char n = v[++i];
-    if (n == 'n') out += '\n';
-    else if (n == 'r') out += '\r';
-    else if (n == 't') out += '\t';
-    else if (n == 's') out += ' ';
-    else if (n == '\\') out += '\\';
+    if (n == 'n')
+      out += '\n';
+    else if (n == 'r')
+      out += '\r';
+    else if (n == 't')
+      out += '\t';
+    else if (n == 's')
+      out += ' ';
+    else if (n == '\\')
+      out += '\\';
     else {
       out += '\\';
       out += n;

@@ -20,11 +20,14 @@ std::optional<uint64_t> ParseHandle(std::string_view text, bool hex) {
   uint64_t v = 0;
   for (char c : t) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= '0' && c <= '9')
+      d = c - '0';
     else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
       d = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-    else return std::nullopt;
-    if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return std::nullopt;
+    else
+      return std::nullopt;
+    if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base))
+      return std::nullopt;
     v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
   }
   return v;
@@ -73,8 +76,9 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
     auto h = ParseHandle(handleText, facts.hexHandles);
     if (!h) {
       d.mode = Mode::kError;
-      d.error = std::string("The preview needs the host window's handle after /p, written as a "
-                            "whole number") +
+      d.error = std::string(
+                    "The preview needs the host window's handle after /p, written as a "
+                    "whole number") +
                 (facts.hexHandles ? " (decimal, or hexadecimal with 0x)" : "") +
                 ", for example \"/p 1234\"; the command line was \"" + std::string(raw) + "\".";
       return d;

@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = L"PreviewHost";
   RegisterClassW(&wc);
-  HWND w = CreateWindowExW(0, L"PreviewHost", L"preview host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20,
-                           std::atoi(argv[1]), std::atoi(argv[2]), nullptr, nullptr, wc.hInstance, nullptr);
+  HWND w = CreateWindowExW(0, L"PreviewHost", L"preview host",
+                           WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, std::atoi(argv[1]),
+                           std::atoi(argv[2]), nullptr, nullptr, wc.hInstance, nullptr);
   std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(w)));
   std::fflush(stdout);
   const UINT total = static_cast<UINT>(std::atof(argv[3]) * 1000);

@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return 1;
-  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 20, 20, std::atoi(argv[1]), std::atoi(argv[2]),
-                                 0, 0, 0x123456);
+  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 20, 20, std::atoi(argv[1]),
+                                 std::atoi(argv[2]), 0, 0, 0x123456);
   XStoreName(dpy, w, "preview host");
   XMapWindow(dpy, w);
   XSync(dpy, False);

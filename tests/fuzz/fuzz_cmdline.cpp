@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (h % 2) return dovorez::Rect{0, 0, 152, 112};
       return std::nullopt;
     };
-    auto d = dovorez::DecideStartup(line, f, [] { return dovorez::Result<dovorez::Settings>(dovorez::Settings{}); });
+    auto d = dovorez::DecideStartup(
+        line, f, [] { return dovorez::Result<dovorez::Settings>(dovorez::Settings{}); });
     if (d.mode == dovorez::Mode::kError && d.error.empty()) __builtin_trap();
   }
   return 0;

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyFileBackedStore again(dovorez::KeyFile::Parse(store.file().Serialize()));
   auto back = dovorez::LoadSettings(again);
   if (!back.ok()) __builtin_trap();
-  if (back.value().strFilePath != s.strFilePath || back.value().strFontType != s.strFontType) __builtin_trap();
+  if (back.value().strFilePath != s.strFilePath || back.value().strFontType != s.strFontType)
+    __builtin_trap();
   (void)loaded;
   return 0;
 }

@@ -55,7 +55,9 @@ struct ScreenRun {
 
 struct PreviewRun {
   explicit PreviewRun(const Globals& globals)
-      : g(globals), window(InitSurfaceSize(g).lngScrW, InitSurfaceSize(g).lngScrH), sign(g, window, text) {
+      : g(globals),
+        window(InitSurfaceSize(g).lngScrW, InitSurfaceSize(g).lngScrH),
+        sign(g, window, text) {
     sign.FormLoad();
     sign.Start(window.image());
   }

@@ -29,7 +29,9 @@ TEST(KxdCheck, SaysWhetherTheSaverUsesTheFileAndWhy) {
       {std::string(351, ' '), false, {"no record ends in CR LF", "built-in question"}},
       {std::string(), false, {"the file is empty", "not a positive whole multiple"}},
       {many, false, {"32768 records", "32,767"}},
-      {Status::Error("q.kxd: No such file or directory"), false, {"cannot be read", "File読込Error"}},
+      {Status::Error("q.kxd: No such file or directory"),
+       false,
+       {"cannot be read", "File読込Error"}},
   };
   for (const Case& c : cases) {
     kxd::Report r = kxd::Check("q.kxd", c.contents);
@@ -53,7 +55,8 @@ TEST(KxdDump, FieldsAsTheSaverShowsThemEscaped) {
 }
 
 TEST(KxdPack, TsvToRecordsAndBackToTheSameBytes) {
-  const std::string tsv = "富士山の高さは？\t3776m\nｶﾀｶﾅ と ASCII\tOK\n\n\"quoted\ttab\"\t\"say \"\"hi\"\"\"\n";
+  const std::string tsv =
+      "富士山の高さは？\t3776m\nｶﾀｶﾅ と ASCII\tOK\n\n\"quoted\ttab\"\t\"say \"\"hi\"\"\"\n";
   kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
   ASSERT_TRUE(p.errors.empty());
   EXPECT_EQ(p.records, 3u);
@@ -75,11 +78,13 @@ TEST(KxdPack, LimitsAreBytesAndDoubleByteCharactersAreNeverCut) {
   for (int i = 0; i < 30; ++i) ans30 += "答";
   ans31 = ans30 + "え";
   const std::string tsv = full144 + "\t" + ans30 + "\n" + full145 + "\tA\n" + "Q\t" + ans31 + "\n" +
-                          std::string(288, 'x') + "\t" + std::string(60, 'y') + "\n" + std::string(289, 'x') + "\ta\n";
+                          std::string(288, 'x') + "\t" + std::string(60, 'y') + "\n" +
+                          std::string(289, 'x') + "\ta\n";
   kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
   EXPECT_EQ(p.records, 2u);
   ASSERT_EQ(p.errors.size(), 3u);
-  EXPECT_NE(p.errors[0].find("line 2: the question is 290 bytes"), std::string::npos) << p.errors[0];
+  EXPECT_NE(p.errors[0].find("line 2: the question is 290 bytes"), std::string::npos)
+      << p.errors[0];
   EXPECT_NE(p.errors[1].find("line 3: the answer is 62 bytes"), std::string::npos) << p.errors[1];
   EXPECT_NE(p.errors[2].find("line 5:"), std::string::npos);
   EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(0)).question, full144);
@@ -90,8 +95,10 @@ TEST(KxdPack, ReportsUnencodableCharactersAndLineBreaksAndStrictWritesNothing) {
   kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
   EXPECT_EQ(p.records, 1u);
   ASSERT_EQ(p.errors.size(), 2u);
-  EXPECT_NE(p.errors[0].find("line 1: \"\u00e9\" has no code page 932"), std::string::npos) << p.errors[0];
-  EXPECT_NE(p.errors[1].find("line 2: a field holds a line break"), std::string::npos) << p.errors[1];
+  EXPECT_NE(p.errors[0].find("line 1: \"\u00e9\" has no code page 932"), std::string::npos)
+      << p.errors[0];
+  EXPECT_NE(p.errors[1].find("line 2: a field holds a line break"), std::string::npos)
+      << p.errors[1];
   kxd::PackOptions strict;
   strict.strict = true;
   EXPECT_TRUE(kxd::Pack("q.tsv", tsv, strict).kxd.empty());
@@ -131,8 +138,10 @@ TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
   kxd::PackResult p = kxd::Pack("q.tsv", "only one column\nq\tQ\tA\nx\t\"\t\t\"\t \n", o);
   EXPECT_EQ(p.records, 1u);
   ASSERT_EQ(p.errors.size(), 2u);
-  EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"), std::string::npos);
-  EXPECT_NE(p.errors[1].find("line 3: the question and the answer are both empty"), std::string::npos);
+  EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"),
+            std::string::npos);
+  EXPECT_NE(p.errors[1].find("line 3: the question and the answer are both empty"),
+            std::string::npos);
 }
 
 TEST(KxdPack, CsvByNameOrHeader) {

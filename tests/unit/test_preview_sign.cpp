@@ -16,7 +16,8 @@ TEST(PreviewSign, EntryColumnAndBand) {
     int w, h, rightX, lineTop;
   };
   // The preview font is 30 points: a 40-pixel line at 96 dpi.
-  const Case cases[] = {{152, 112, 150, -3}, {150, 112, 147, -3}, {151, 240, 150, 60}, {0, 0, -3, -60}};
+  const Case cases[] = {
+      {152, 112, 150, -3}, {150, 112, 147, -3}, {151, 240, 150, 60}, {0, 0, -3, -60}};
   for (const Case& c : cases) {
     PreviewRun run(PreviewGlobals(c.w, c.h));
     EXPECT_EQ(run.sign.lngTextH(), 40);
@@ -67,7 +68,8 @@ TEST(PreviewSign, BlankThenAnswerInTheAnswerColour) {
   PreviewRun run(PreviewGlobals(152, 112, s));
   std::u32string seen;
   std::vector<Pixel> colours;
-  for (int i = 0; i < 49 * 40; ++i) {  // 47 question characters, a blank, the first answer character
+  for (int i = 0; i < 49 * 40;
+       ++i) {  // 47 question characters, a blank, the first answer character
     run.Tick();
     if (run.sign.lngColPos() == 1) {
       seen += run.sign.strChar();

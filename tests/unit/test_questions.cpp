@@ -32,7 +32,8 @@ TEST(ExtractFields, BuiltinRecord) {
   EXPECT_EQ(ToAnsiBytes(LoadResString(kStrBuiltinRecord)).size(), 292u);
   QuestionFields f = ExtractFields(LoadResString(kStrBuiltinRecord));
   EXPECT_EQ(f.question,
-            "全国には一級河川が一〇九水系ありますが、ただ一組同じ名前の川があります。なんという川でしょう？");
+            "全国には一級河川が一〇九水系ありますが、ただ一組同じ名前の川があります。なんという川で"
+            "しょう？");
   EXPECT_EQ(f.answer, "荒川");
 }
 
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadQuestions, PiecesKeepFileOrderAndTheirText) {
   test::ScratchDir dir;
-  const std::string path = dir.Write("q.kxd", Record("富士山の高さは？", "3776m") + Record("二", "2") + "tail");
+  const std::string path =
+      dir.Write("q.kxd", Record("富士山の高さは？", "3776m") + Record("二", "2") + "tail");
   test::RecordingBoxes boxes;
   Messages messages(boxes);
   QuestionTable t = LoadQuestions(path, DefaultEnv(), messages);

@@ -76,7 +76,8 @@ TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
   const int titleTop = run.sign.lngLineTop();
   run.Tick();
   EXPECT_EQ(run.sign.lngUpdTop(), std::min(titleTop, run.sign.lngLineTop()));
-  EXPECT_EQ(run.sign.lngUpdH(), std::abs(run.sign.lngLineTop() - titleTop) + 10 * run.sign.lngTextH());
+  EXPECT_EQ(run.sign.lngUpdH(),
+            std::abs(run.sign.lngLineTop() - titleTop) + 10 * run.sign.lngTextH());
 }
 
 TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
@@ -108,7 +109,8 @@ TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
 TEST(ScreenSign, RecordTakesNPlusMPlusTwoCharacters) {
   test::MemEnv env;
   std::string q = cp932::Encode("ＡＢＣ"), a = cp932::Encode("xy");
-  env.files["q.kxd"] = q + std::string(288 - q.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
+  env.files["q.kxd"] =
+      q + std::string(288 - q.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
   Settings s;
   s.strFilePath = "q.kxd";
   ScreenRun run(ScreenGlobals(300, 200, s), {}, &env);
@@ -171,7 +173,8 @@ TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtTheEntryColumn) {
     const int entry = run.sign.lngRightX() - 30;
     for (int r = 0; r <= run.sign.lngTextH(); ++r) {
       int y = run.sign.lngLineTop() + 10 * r;
-      if (y + 4 >= run.sign.lngScrH() || y < run.sign.lngUpdTop() || y >= run.sign.lngUpdTop() + run.sign.lngUpdH())
+      if (y + 4 >= run.sign.lngScrH() || y < run.sign.lngUpdTop() ||
+          y >= run.sign.lngUpdTop() + run.sign.lngUpdH())
         continue;
       for (int j = 0; j < 3; ++j) {
         bool lit = font.IsLit(c, colPos + 1 + j, r) && colPos + 1 + j < 49 && r < 41;
@@ -192,7 +195,8 @@ TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
       run.Tick();
       if (run.window.presents == before) continue;  // nothing in the band changed
       EXPECT_GE(run.window.lastTop, run.sign.lngUpdTop());
-      EXPECT_LE(run.window.lastTop + run.window.lastRows, run.sign.lngUpdTop() + run.sign.lngUpdH());
+      EXPECT_LE(run.window.lastTop + run.window.lastRows,
+                run.sign.lngUpdTop() + run.sign.lngUpdH());
       if (plain) {
         EXPECT_EQ(run.window.lastRows, run.sign.lngUpdH());
       }
@@ -264,8 +268,8 @@ TEST(ScreenSign, RingBackBufferShowsExactlyWhatThePlainOneShows) {
   const std::pair<int, int> sizes[] = {{320, 240}, {329, 120}, {101, 333}, {1021, 90}, {35, 60}};
   test::MemEnv env;
   std::string file;
-  for (const char* q : {"短い", "ｶﾀｶﾅ and ASCII mixed", "長い問題文がここに入ります。全角の文字が続きます。",
-                        ""}) {
+  for (const char* q :
+       {"短い", "ｶﾀｶﾅ and ASCII mixed", "長い問題文がここに入ります。全角の文字が続きます。", ""}) {
     std::string b = cp932::Encode(q), a = cp932::Encode("答え");
     file += b + std::string(288 - b.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
   }

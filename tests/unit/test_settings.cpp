@@ -25,10 +25,18 @@ TEST(ConvertByte, AcceptsDecimal0To255WithSpacesOnly) {
     const char* text;
     std::optional<uint8_t> value;
   };
-  const Case cases[] = {{"0", 0},          {"3", 3},           {" 3 ", 3},
-                        {"255", 255},      {"007", 7},         {"256", std::nullopt},
-                        {"", std::nullopt}, {"  ", std::nullopt}, {"-1", std::nullopt},
-                        {"1.5", std::nullopt}, {"two", std::nullopt}, {"0x1", std::nullopt},
+  const Case cases[] = {{"0", 0},
+                        {"3", 3},
+                        {" 3 ", 3},
+                        {"255", 255},
+                        {"007", 7},
+                        {"256", std::nullopt},
+                        {"", std::nullopt},
+                        {"  ", std::nullopt},
+                        {"-1", std::nullopt},
+                        {"1.5", std::nullopt},
+                        {"two", std::nullopt},
+                        {"0x1", std::nullopt},
                         {"99999999999", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ConvertByte(c.text), c.value) << '"' << c.text << '"';
 }
@@ -47,9 +55,12 @@ TEST(LoadSettings, FirstRunGivesDefaults) {
 
 TEST(LoadSettings, StoredValuesLoadAsTheyAreEvenOutOfRange) {
   test::MemStore store;
-  store.values = {{"File Path", "C:\\quiz\\q.kxd"}, {"Font Type", "IPAGothic"},
-                  {"Que Color", " 3 "},             {"Ans Color", "9"},
-                  {"Font Size", "7"},               {"ScrollSpd", "200"}};
+  store.values = {{"File Path", "C:\\quiz\\q.kxd"},
+                  {"Font Type", "IPAGothic"},
+                  {"Que Color", " 3 "},
+                  {"Ans Color", "9"},
+                  {"Font Size", "7"},
+                  {"ScrollSpd", "200"}};
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.value().strFilePath, "C:\\quiz\\q.kxd");
@@ -78,7 +89,7 @@ TEST(SaveSettings, WritesAllSixInOrderAsDecimalText) {
   Settings s{"/q/a.kxd", "IPAMincho", 2, 3, 0, 2};
   ASSERT_TRUE(SaveSettings(store, s).ok());
   EXPECT_EQ(store.writes, (std::vector<std::string>{"File Path", "Font Type", "Que Color",
-                                                     "Ans Color", "Font Size", "ScrollSpd"}));
+                                                    "Ans Color", "Font Size", "ScrollSpd"}));
   auto back = LoadSettings(store);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(store.values["Que Color"], "2");
@@ -87,8 +98,8 @@ TEST(SaveSettings, WritesAllSixInOrderAsDecimalText) {
 }
 
 TEST(KeyFile, KeepsForeignLinesAndUpdatesInPlace) {
-  KeyFile kf = KeyFile::Parse(
-      "# my notes\n[Other]\nQue Color=9\n\n[Option]\nQue Color = 2\nExtra=keep\r\n");
+  KeyFile kf =
+      KeyFile::Parse("# my notes\n[Other]\nQue Color=9\n\n[Option]\nQue Color = 2\nExtra=keep\r\n");
   EXPECT_EQ(kf.Get("Option", "Que Color"), "2");
   EXPECT_EQ(kf.Get("Other", "Que Color"), "9");
   EXPECT_EQ(kf.Get("Option", "Font Size"), std::nullopt);
@@ -174,9 +185,12 @@ TEST(KeyFileStore, DefaultPathFollowsXdg) {
   EXPECT_EQ(KeyFileStore::DefaultPath(), "/x/conf/DOVorez/settings.ini");
   setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
   setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/h", 1);
-  EXPECT_EQ(KeyFileStore::DefaultPath(), std::string(std::getenv("HOME")) + "/.config/DOVorez/settings.ini");
-  if (oldXdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(KeyFileStore::DefaultPath(),
+            std::string(std::getenv("HOME")) + "/.config/DOVorez/settings.ini");
+  if (oldXdg)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 #else
 TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
@@ -196,8 +210,8 @@ TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
   EXPECT_EQ(back.value().strFilePath, "C:\\クイズ\\q.kxd");
   EXPECT_EQ(back.value().bytAnsColor, 2);
   DWORD type = 0;
-  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\DOVorez\\Option", L"Ans Color",
-                         RRF_RT_ANY, &type, nullptr, nullptr),
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\DOVorez\\Option", L"Ans Color", RRF_RT_ANY,
+                         &type, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DOVorez");

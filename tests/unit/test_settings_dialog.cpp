@@ -28,8 +28,8 @@ TEST(Layout, NineLoadControlsKeepTheirPixelsAndTheRestScale) {
     tabs.insert(c.tab);
   }
   EXPECT_EQ(load, (std::set<std::string>{"cmdFileOpen", "txtFilePath", "lstFontList", "Frame1(0)",
-                                          "Frame1(1)", "Frame1(2)", "lblFontStyle", "cmdButton(0)",
-                                          "cmdButton(1)"}));
+                                         "Frame1(1)", "Frame1(2)", "lblFontStyle", "cmdButton(0)",
+                                         "cmdButton(1)"}));
   EXPECT_EQ(tabs.size(), layout.size());
   EXPECT_EQ(ControlRect(FindControl("txtFilePath"), 12, 12), (Rect{16, 24, 437, 43}));
   EXPECT_EQ(ControlRect(FindControl("Label1(0)"), 12, 12), (Rect{20, 10, 91, 31}));
@@ -51,16 +51,27 @@ TEST(Pickers, KnobSpriteFromTheTable) {
     int x, y;
     Pixel c;
   };
-  for (P p : std::vector<P>{{0, 0, H}, {8, 0, kBlack}, {1, 1, L}, {7, 12, D}, {0, 13, kWhite},
-                            {1, 13, H}, {6, 13, D}, {4, 16, kBlack}, {3, 16, kWhite},
-                            {9, 0, kWhite}, {9, 13, kBlack}, {10, 13, kWhite}, {13, 16, kWhite},
-                            {12, 16, kBlack}, {17, 15, kBlack}})
+  for (P p : std::vector<P>{{0, 0, H},
+                            {8, 0, kBlack},
+                            {1, 1, L},
+                            {7, 12, D},
+                            {0, 13, kWhite},
+                            {1, 13, H},
+                            {6, 13, D},
+                            {4, 16, kBlack},
+                            {3, 16, kWhite},
+                            {9, 0, kWhite},
+                            {9, 13, kBlack},
+                            {10, 13, kWhite},
+                            {13, 16, kWhite},
+                            {12, 16, kBlack},
+                            {17, 15, kBlack}})
     EXPECT_EQ(k.Row(p.y)[p.x], p.c) << p.x << "," << p.y;
 }
 
 TEST(Pickers, ClickPositions) {
-  const std::pair<double, int> colors[] = {{0, 0}, {15, 0}, {16, 1}, {47, 2}, {48, 3}, {69, 3},
-                                           {14.5, 0}, {15.5, 1}, {-3, 0}};
+  const std::pair<double, int> colors[] = {{0, 0},  {15, 0},   {16, 1},   {47, 2}, {48, 3},
+                                           {69, 3}, {14.5, 0}, {15.5, 1}, {-3, 0}};
   for (auto [x, c] : colors) EXPECT_EQ(ColorHit(x), c) << x;
   const std::pair<double, int> speeds[] = {{42, 0}, {43, 1}, {85, 1}, {86, 2}, {120, 2}, {-1, 0}};
   for (auto [x, s] : speeds) EXPECT_EQ(SpeedHit(x), s) << x;
@@ -75,7 +86,7 @@ TEST(Pickers, ColourFrameIsGreenAroundTheChosenDotOnly) {
   EXPECT_EQ(p.view().Row(14)[31], green);
   EXPECT_EQ(p.view().Row(7)[17], green);
   EXPECT_NE(p.view().Row(1)[16], green);
-  EXPECT_NE(p.view().Row(1)[49], green);  // the earlier frame is gone
+  EXPECT_NE(p.view().Row(1)[49], green);                           // the earlier frame is gone
   EXPECT_EQ(p.view().Row(7)[24], LampBitmap().view().Row(7)[24]);  // the dot stays
   EXPECT_EQ(p.view().Row(18)[5], kBlack);
 }
@@ -87,15 +98,15 @@ TEST(Pickers, SpeedBarKnobMarksGrooveAndCaption) {
   Surface p(kSpeedPickerWidth, kSpeedPickerHeight);
   DrawSpeedBar(p.view(), 1, font, colors);
   const PixelView v = p.view();
-  EXPECT_EQ(v.Row(17)[60], kBlack);                 // the knob's point on the middle mark
-  EXPECT_EQ(v.Row(2)[57], Rgb(179, 192, 255));      // its body
-  EXPECT_EQ(v.Row(14)[56], colors.buttonFace);      // outside the knob shape
+  EXPECT_EQ(v.Row(17)[60], kBlack);             // the knob's point on the middle mark
+  EXPECT_EQ(v.Row(2)[57], Rgb(179, 192, 255));  // its body
+  EXPECT_EQ(v.Row(14)[56], colors.buttonFace);  // outside the knob shape
   for (int x : {4, 60, 116}) {
     EXPECT_EQ(v.Row(18)[x], colors.windowText);
     EXPECT_EQ(v.Row(21)[x], colors.windowText);
   }
   EXPECT_EQ(v.Row(22)[4], colors.buttonFace);
-  EXPECT_EQ(v.Row(7)[5], colors.shadow);            // the groove's sunken edge
+  EXPECT_EQ(v.Row(7)[5], colors.shadow);  // the groove's sunken edge
   EXPECT_EQ(v.Row(9)[117], colors.highlight);
   int captionPixels = 0;
   for (int y = 25; y < 41; ++y)
@@ -120,21 +131,23 @@ TEST(FontList, FilterTrimDropAndSelectLastExactMatch) {
       {"IPAMincho", false, true},
   };
   FontList list = BuildFontList(enumerated, "IPAGothic");
-  EXPECT_EQ(list.entries, (std::vector<std::string>{"IPAGothic", "ＭＳ 明朝", "ipagothic", "IPAGothic",
-                                                    "IPAMincho"}));
+  EXPECT_EQ(list.entries, (std::vector<std::string>{"IPAGothic", "ＭＳ 明朝", "ipagothic",
+                                                    "IPAGothic", "IPAMincho"}));
   EXPECT_EQ(list.selected, 3);
   EXPECT_EQ(BuildFontList(enumerated, "ipaGOTHIC").selected, -1);
   EXPECT_EQ(BuildFontList({}, "x").entries.size(), 0u);
 }
 
 TEST(FileChoice, SizeRule) {
-  const std::pair<uint64_t, bool> sizes[] = {{0, false}, {350, false}, {351, true}, {352, false}, {702, true}};
+  const std::pair<uint64_t, bool> sizes[] = {
+      {0, false}, {350, false}, {351, true}, {352, false}, {702, true}};
   for (auto [n, ok] : sizes) EXPECT_EQ(AcceptableQuestionFileSize(n), ok) << n;
 }
 
 TEST(FileChoice, OpenFileRequestFromTheStringTable) {
   OpenFileRequest r = MakeOpenFileRequest("", "C:\\Savers\\");
-  EXPECT_EQ(r.filters, (std::vector<FilterPair>{{"KX問題ﾌｧｲﾙ (*.kxd)", "*.kxd"}, {"全てのﾌｧｲﾙ (*.*)", "*.*"}}));
+  EXPECT_EQ(r.filters, (std::vector<FilterPair>{{"KX問題ﾌｧｲﾙ (*.kxd)", "*.kxd"},
+                                                {"全てのﾌｧｲﾙ (*.*)", "*.*"}}));
   EXPECT_EQ(r.startFolder, "C:\\Savers\\");
   EXPECT_EQ(r.title, "問題を読む");
   EXPECT_EQ(MakeOpenFileRequest("D:\\q\\a.kxd", "C:\\").startFolder, "D:\\q\\a.kxd");
@@ -146,7 +159,8 @@ TEST(FileChoice, OkCheckLooksThePathUpAsTyped) {
   dir.Write(".hidden.kxd", std::string(351, ' '));
   const std::string hidden = dir.Name(".hidden.kxd");
 #ifdef _WIN32
-  SetFileAttributesW(std::filesystem::path(dir.path() / ".hidden.kxd").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(std::filesystem::path(dir.path() / ".hidden.kxd").c_str(),
+                     FILE_ATTRIBUTE_HIDDEN);
 #endif
   std::filesystem::create_directory(dir.path() / "folder.kxd");
   struct Case {
@@ -168,7 +182,8 @@ TEST(FileChoice, OkCheckLooksThePathUpAsTyped) {
       {std::string("nul\0inside", 10), false},
       {dir.Name("bad<>|name"), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(PathPassesOkCheck(c.typed, DefaultEnv()), c.passes) << c.typed;
+  for (const Case& c : cases)
+    EXPECT_EQ(PathPassesOkCheck(c.typed, DefaultEnv()), c.passes) << c.typed;
 }
 
 class ScriptedChooser : public FileChooser {
@@ -186,8 +201,10 @@ class ScriptedChooser : public FileChooser {
 
 TEST(FileChoice, BrowseAsksAgainAfterEachRefusalUntilAcceptedOrCancelled) {
   test::MemEnv env;
-  env.files = {{"a350", std::string(350, 'x')}, {"a352", std::string(352, 'x')},
-               {"empty", ""}, {"a702", std::string(702, 'x')}};
+  env.files = {{"a350", std::string(350, 'x')},
+               {"a352", std::string(352, 'x')},
+               {"empty", ""},
+               {"a702", std::string(702, 'x')}};
   struct Case {
     std::vector<std::optional<std::string>> answers;
     std::string result;
@@ -204,7 +221,8 @@ TEST(FileChoice, BrowseAsksAgainAfterEachRefusalUntilAcceptedOrCancelled) {
     chooser.answers.assign(c.answers.begin(), c.answers.end());
     test::RecordingBoxes boxes;
     Messages messages(boxes);
-    EXPECT_EQ(BrowseQuestionFile(chooser, env, messages, MakeOpenFileRequest("", "/app/")), c.result);
+    EXPECT_EQ(BrowseQuestionFile(chooser, env, messages, MakeOpenFileRequest("", "/app/")),
+              c.result);
     ASSERT_EQ(boxes.shown.size(), c.boxes);
     for (const auto& b : boxes.shown) {
       EXPECT_EQ(b.style, BoxStyle::kStopOk);
@@ -316,8 +334,8 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
   s.bytScrollSpd = 200;
   ModelRun run(s);
   EXPECT_EQ(run.model->selectedSize(), -1);
-  EXPECT_EQ(run.model->colorPicker(0).Row(1)[1], Rgb(0, 255, 0));   // shown as the saver shows it
-  EXPECT_EQ(run.model->speedPicker().Row(17)[116], kBlack);         // slowest
+  EXPECT_EQ(run.model->colorPicker(0).Row(1)[1], Rgb(0, 255, 0));  // shown as the saver shows it
+  EXPECT_EQ(run.model->speedPicker().Row(17)[116], kBlack);        // slowest
   EXPECT_EQ(run.model->Ok(""), SettingsModel::OkOutcome::kSaved);
   EXPECT_EQ(run.store.values["Que Color"], "9");
   EXPECT_EQ(run.store.values["Ans Color"], "255");

@@ -42,9 +42,12 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
   auto expected = [&](int k) {
     KeyFile kf = KeyFile::Parse(userLines);
     Settings s = SaveNumber(k);
-    for (auto [key, value] : KeyValues{{"File Path", s.strFilePath}, {"Font Type", s.strFontType},
+    for (auto [key, value] : KeyValues{{"File Path", s.strFilePath},
+                                       {"Font Type", s.strFontType},
                                        {"Que Color", std::to_string(s.bytQueColor)},
-                                       {"Ans Color", "1"}, {"Font Size", "1"}, {"ScrollSpd", "1"}})
+                                       {"Ans Color", "1"},
+                                       {"Font Size", "1"},
+                                       {"ScrollSpd", "1"}})
       kf.Set("Option", key, value);
     return kf.Serialize();
   };
@@ -54,7 +57,8 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
     KeyFileStore store(path);
     ASSERT_TRUE(SaveSettings(store, SaveNumber(0)).ok());
   }
-  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  const auto saveTime =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   const unsigned window = static_cast<unsigned>(3 * saveTime.count() + 1000);
   std::mt19937 rng(20261212);
   int next = 1, sawNew = 0;

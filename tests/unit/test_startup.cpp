@@ -37,18 +37,30 @@ struct LineCase {
 
 TEST(DecideStartup, CommandLines) {
   const LineCase cases[] = {
-      {"/s", Mode::kScreen, 0},          {"/S", Mode::kScreen, 0},
-      {" /S", Mode::kScreen, 0},         {"/S 5", Mode::kScreen, 0},
-      {"/s:anything", Mode::kScreen, 0}, {"/p 1234", Mode::kPreview, 1234},
-      {"/P:1234", Mode::kPreview, 1234}, {"/P  1234  ", Mode::kPreview, 1234},
-      {" /p 1234", Mode::kPreview, 1234}, {" /p:1234", Mode::kError, 0},
-      {"  /p 1234", Mode::kError, 0},    {"/p", Mode::kError, 0},
-      {"/p abc", Mode::kError, 0},       {"/p 12x", Mode::kError, 0},
-      {"/p 0x10", Mode::kError, 0},      {"/p 99999999999999999999999", Mode::kError, 0},
-      {"/c", Mode::kSetting, 0},         {"/C:1234", Mode::kSetting, 0},
-      {"", Mode::kSetting, 0},           {"   ", Mode::kSetting, 0},
-      {"/a", Mode::kNone, 0},            {"-s", Mode::kNone, 0},
-      {"s", Mode::kNone, 0},             {"/", Mode::kNone, 0},
+      {"/s", Mode::kScreen, 0},
+      {"/S", Mode::kScreen, 0},
+      {" /S", Mode::kScreen, 0},
+      {"/S 5", Mode::kScreen, 0},
+      {"/s:anything", Mode::kScreen, 0},
+      {"/p 1234", Mode::kPreview, 1234},
+      {"/P:1234", Mode::kPreview, 1234},
+      {"/P  1234  ", Mode::kPreview, 1234},
+      {" /p 1234", Mode::kPreview, 1234},
+      {" /p:1234", Mode::kError, 0},
+      {"  /p 1234", Mode::kError, 0},
+      {"/p", Mode::kError, 0},
+      {"/p abc", Mode::kError, 0},
+      {"/p 12x", Mode::kError, 0},
+      {"/p 0x10", Mode::kError, 0},
+      {"/p 99999999999999999999999", Mode::kError, 0},
+      {"/c", Mode::kSetting, 0},
+      {"/C:1234", Mode::kSetting, 0},
+      {"", Mode::kSetting, 0},
+      {"   ", Mode::kSetting, 0},
+      {"/a", Mode::kNone, 0},
+      {"-s", Mode::kNone, 0},
+      {"s", Mode::kNone, 0},
+      {"/", Mode::kNone, 0},
   };
   for (const LineCase& c : cases) {
     StartupDecision d = DecideStartup(c.line, Facts(), WithSpeed(1));
@@ -138,7 +150,7 @@ TEST(TwipsPerPixel, RoundsHalfToEven) {
   EXPECT_EQ(TwipsPerPixel(120), 12);
   EXPECT_EQ(TwipsPerPixel(144), 10);
   EXPECT_EQ(TwipsPerPixel(1440.0 / 12.5), 12);  // 12.5 rounds to the even 12
-  EXPECT_EQ(TwipsPerPixel(0), 15);               // a display that reports nothing
+  EXPECT_EQ(TwipsPerPixel(0), 15);              // a display that reports nothing
 }
 
 }  // namespace

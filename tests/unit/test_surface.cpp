@@ -17,7 +17,8 @@ Surface Numbered(int w, int h) {
 }
 
 // Reads every source pixel first, then writes the ones that land inside.
-Surface ReferenceCopy(Surface dst, const Surface& src, int dx, int dy, int w, int h, int sx, int sy) {
+Surface ReferenceCopy(Surface dst, const Surface& src, int dx, int dy, int w, int h, int sx,
+                      int sy) {
   Surface snapshot = src;
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i) {
@@ -36,10 +37,11 @@ bool Same(const Surface& a, const Surface& b) {
 }
 
 TEST(CopyRect, ClipsAtEveryEdgeOfBothSurfaces) {
-  const int rects[][6] = {  // dx, dy, w, h, sx, sy
-      {0, 0, 5, 5, 0, 0},    {-3, -2, 6, 6, 0, 0},  {8, 7, 6, 6, 0, 0},   {0, 0, 6, 6, -2, -3},
-      {0, 0, 6, 6, 5, 4},    {20, 0, 3, 3, 0, 0},   {0, 0, 3, 3, 30, 30}, {2, 2, -1, 4, 0, 0},
-      {-100, -100, 300, 300, -50, -50}};
+  const int rects[][6] = {
+      // dx, dy, w, h, sx, sy
+      {0, 0, 5, 5, 0, 0},   {-3, -2, 6, 6, 0, 0}, {8, 7, 6, 6, 0, 0},
+      {0, 0, 6, 6, -2, -3}, {0, 0, 6, 6, 5, 4},   {20, 0, 3, 3, 0, 0},
+      {0, 0, 3, 3, 30, 30}, {2, 2, -1, 4, 0, 0},  {-100, -100, 300, 300, -50, -50}};
   for (const auto& r : rects) {
     Surface src = Numbered(7, 6), dst(10, 9, 0xABCDEF);
     Surface expect = ReferenceCopy(dst, src, r[0], r[1], r[2], r[3], r[4], r[5]);

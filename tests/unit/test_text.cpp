@@ -24,17 +24,16 @@ TEST_P(Cp932RoundTrip, DecodesAndEncodesBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Cp932RoundTrip,
-    ::testing::Values(
-        CodecCase{"ascii", "Tokyo 2024", "Tokyo 2024"},
-        CodecCase{"backslash_and_tilde_stay_ascii", "C:\\a~b", "C:\\a~b"},
-        CodecCase{"hiragana", "\x82\xa0\x82\xa2", "あい"},
-        CodecCase{"kanji", "\x8d\x72\x90\xec", "荒川"},
-        CodecCase{"halfwidth_katakana", "\xb6\xc5", "ｶﾅ"},
-        CodecCase{"fullwidth_space", "\x81\x40", "\u3000"},
-        CodecCase{"wave_dash_is_fullwidth_tilde", "\x81\x60", "\uff5e"},
-        CodecCase{"nec_row13_circled_one", "\x87\x40", "\u2460"},
-        CodecCase{"ibm_extension", "\xfa\x5c", "\u7e8a"},  // 纊
-        CodecCase{"user_defined_area", "\xf0\x40", "\ue000"}),
+    ::testing::Values(CodecCase{"ascii", "Tokyo 2024", "Tokyo 2024"},
+                      CodecCase{"backslash_and_tilde_stay_ascii", "C:\\a~b", "C:\\a~b"},
+                      CodecCase{"hiragana", "\x82\xa0\x82\xa2", "あい"},
+                      CodecCase{"kanji", "\x8d\x72\x90\xec", "荒川"},
+                      CodecCase{"halfwidth_katakana", "\xb6\xc5", "ｶﾅ"},
+                      CodecCase{"fullwidth_space", "\x81\x40", "\u3000"},
+                      CodecCase{"wave_dash_is_fullwidth_tilde", "\x81\x60", "\uff5e"},
+                      CodecCase{"nec_row13_circled_one", "\x87\x40", "\u2460"},
+                      CodecCase{"ibm_extension", "\xfa\x5c", "\u7e8a"},  // 纊
+                      CodecCase{"user_defined_area", "\xf0\x40", "\ue000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DecodeCase {
@@ -52,11 +51,22 @@ TEST_P(Cp932Damaged, DecodesToReplacementWithoutSwallowingNeighbours) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Cp932Damaged,
     ::testing::Values(DecodeCase{"lone_lead_at_end", "A\x82", "A\uFFFD"},
-                      DecodeCase{"lead_before_space", "\x82" " 1", "\uFFFD 1"},
+                      DecodeCase{"lead_before_space",
+                                 "\x82"
+                                 " 1",
+                                 "\uFFFD 1"},
                       DecodeCase{"lead_before_newline", "\x82\r\n", "\uFFFD\r\n"},
-                      DecodeCase{"trail_read_alone", "\xa0" "B", "\uFFFD" "B"},
+                      DecodeCase{"trail_read_alone",
+                                 "\xa0"
+                                 "B",
+                                 "\uFFFD"
+                                 "B"},
                       DecodeCase{"unused_single_bytes", "\x80\xfd\xff", "\uFFFD\uFFFD\uFFFD"},
-                      DecodeCase{"unmapped_pair_is_one_replacement", "\x85\x40" "x", "\uFFFD" "x"}),
+                      DecodeCase{"unmapped_pair_is_one_replacement",
+                                 "\x85\x40"
+                                 "x",
+                                 "\uFFFD"
+                                 "x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp932, UnencodableCharactersBecomeQuestionMarks) {
@@ -97,18 +107,18 @@ std::string Repeat(const std::string& s, int n) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CutBytesTable,
-    ::testing::Values(
-        CutCase{"left_of_short_string_is_all", std::string(100, 'a'), 288, 0, std::string(100, 'a')},
-        CutCase{"left_288_of_400", std::string(288, 'q') + std::string(112, 'x'), 288, 0,
-                std::string(288, 'q')},
-        CutCase{"middle_at_289_of_300", std::string(288, 'q') + "answer  xyz ", 289, 60,
-                "answer  xyz"},
-        CutCase{"middle_beyond_end_is_empty", std::string(288, 'q'), 289, 60, ""},
-        CutCase{"spaces_only_is_empty", std::string(60, ' '), 1, 60, ""},
-        CutCase{"double_byte_counts_two", Repeat("\x82\xa0", 3), 2, 0, "あ"},
-        CutCase{"cut_lead_byte_at_end", "\x82\xa0\x82", 3, 0, "あ\uFFFD"},
-        CutCase{"range_starting_on_trail_byte", "\x82\xa0\x82\xa2", 2, 3, "\uFFFDい"},
-        CutCase{"trims_both_sides", "  Q  ", 5, 0, "Q"}),
+    ::testing::Values(CutCase{"left_of_short_string_is_all", std::string(100, 'a'), 288, 0,
+                              std::string(100, 'a')},
+                      CutCase{"left_288_of_400", std::string(288, 'q') + std::string(112, 'x'), 288,
+                              0, std::string(288, 'q')},
+                      CutCase{"middle_at_289_of_300", std::string(288, 'q') + "answer  xyz ", 289,
+                              60, "answer  xyz"},
+                      CutCase{"middle_beyond_end_is_empty", std::string(288, 'q'), 289, 60, ""},
+                      CutCase{"spaces_only_is_empty", std::string(60, ' '), 1, 60, ""},
+                      CutCase{"double_byte_counts_two", Repeat("\x82\xa0", 3), 2, 0, "あ"},
+                      CutCase{"cut_lead_byte_at_end", "\x82\xa0\x82", 3, 0, "あ\uFFFD"},
+                      CutCase{"range_starting_on_trail_byte", "\x82\xa0\x82\xa2", 2, 3, "\uFFFDい"},
+                      CutCase{"trims_both_sides", "  Q  ", 5, 0, "Q"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrimNull, CutsAtFirstNulAndTrimsSpaces) {

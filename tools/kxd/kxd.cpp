@@ -25,11 +25,16 @@ bool ValidUtf8(std::string_view s) { return U32ToUtf8(Utf8ToU32(s)) == s; }
 std::string EscapeField(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out;
 }
@@ -46,7 +51,8 @@ Report Check(const std::string& path, const Result<std::string>& contents) {
   switch (JudgeBytes(bytes, &records)) {
     case FileVerdict::kUsable:
       r.saverUsesFile = true;
-      r.lines.push_back(path + ": the saver chooses from " + Plural(records, "record.", "records."));
+      r.lines.push_back(path + ": the saver chooses from " +
+                        Plural(records, "record.", "records."));
       break;
     case FileVerdict::kNoRecords:
       r.lines.push_back(path + ": " +
@@ -61,14 +67,16 @@ Report Check(const std::string& path, const Result<std::string>& contents) {
       break;
   }
   if (!AcceptableQuestionFileSize(bytes.size()))
-    r.lines.push_back(path + ": the settings window refuses it: " + Plural(bytes.size(), "byte", "bytes") +
+    r.lines.push_back(path +
+                      ": the settings window refuses it: " + Plural(bytes.size(), "byte", "bytes") +
                       " is not a positive whole multiple of the 351-byte record.");
   return r;
 }
 
 Report Dump(const std::string& path, const Result<std::string>& contents, std::string& out) {
   Report r = Check(path, contents);
-  QuestionTable table = r.saverUsesFile ? QuestionTable::FromBytes(contents.value()) : QuestionTable::Builtin();
+  QuestionTable table =
+      r.saverUsesFile ? QuestionTable::FromBytes(contents.value()) : QuestionTable::Builtin();
   const size_t n = table.intQueCount() > 0 ? static_cast<size_t>(table.intQueCount()) : 1;
   for (size_t i = 0; i < n; ++i) {
     QuestionFields f = ExtractFields(table.strQue(i));
@@ -151,15 +159,17 @@ std::string StripHtml(const std::string& s) {
         break;
       }
       std::string tag = s.substr(i + 1, end - i - 1);
-      std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
-      if (tag.rfind("br", 0) == 0 && (tag.size() == 2 || tag[2] == ' ' || tag[2] == '/')) out += ' ';
+      std::transform(tag.begin(), tag.end(), tag.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      if (tag.rfind("br", 0) == 0 && (tag.size() == 2 || tag[2] == ' ' || tag[2] == '/'))
+        out += ' ';
       i = end + 1;
       continue;
     }
     if (s[i] == '&') {
       static const std::pair<const char*, const char*> kEntities[] = {
-          {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
-          {"&nbsp;", " "}};
+          {"&amp;", "&"}, {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+          {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "}};
       bool done = false;
       for (auto [name, ch] : kEntities) {
         if (s.compare(i, std::string(name).size(), name) == 0) {
@@ -203,9 +213,13 @@ PackResult Pack(const std::string& inputName, const std::string& input, const Pa
     std::string key = colon == std::string::npos ? line.substr(1) : line.substr(1, colon - 1);
     std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
     if (key == "separator") {
-      sep = value == "tab" || value == "Tab" ? '\t' : value == "comma" || value == "Comma" ? ','
-            : value == "semicolon" || value == "Semicolon" ? ';' : value == "pipe" || value == "Pipe" ? '|'
-            : value == "space" || value == "Space" ? ' ' : value.size() == 1 ? value[0] : '\t';
+      sep = value == "tab" || value == "Tab"               ? '\t'
+            : value == "comma" || value == "Comma"         ? ','
+            : value == "semicolon" || value == "Semicolon" ? ';'
+            : value == "pipe" || value == "Pipe"           ? '|'
+            : value == "space" || value == "Space"         ? ' '
+            : value.size() == 1                            ? value[0]
+                                                           : '\t';
     } else if (key == "html") {
       html = value == "true";
     }
@@ -214,15 +228,18 @@ PackResult Pack(const std::string& inputName, const std::string& input, const Pa
   }
   if (!sep) {
     std::string lower = inputName;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (o.format == "csv" || (o.format.empty() && lower.size() > 4 && lower.substr(lower.size() - 4) == ".csv"))
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (o.format == "csv" ||
+        (o.format.empty() && lower.size() > 4 && lower.substr(lower.size() - 4) == ".csv"))
       sep = ',';
     else if (o.format == "tsv")
       sep = '\t';
     else {
       size_t nl = text.find('\n', pos);
       std::string first = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-      sep = first.find('\t') == std::string::npos && first.find(',') != std::string::npos ? ',' : '\t';
+      sep = first.find('\t') == std::string::npos && first.find(',') != std::string::npos ? ','
+                                                                                          : '\t';
     }
   }
   for (Row& row : SplitRows(std::string_view(text).substr(pos), sep)) {
@@ -232,7 +249,9 @@ PackResult Pack(const std::string& inputName, const std::string& input, const Pa
     });
     if (blank) continue;
     auto column = [&](int c) -> std::string {
-      return c >= 1 && static_cast<size_t>(c) <= row.fields.size() ? row.fields[static_cast<size_t>(c) - 1] : "";
+      return c >= 1 && static_cast<size_t>(c) <= row.fields.size()
+                 ? row.fields[static_cast<size_t>(c) - 1]
+                 : "";
     };
     std::string q = column(o.questionColumn), a = column(o.answerColumn);
     if (html) {
@@ -242,11 +261,13 @@ PackResult Pack(const std::string& inputName, const std::string& input, const Pa
     auto fail = [&](const std::string& why) {
       result.errors.push_back("line " + std::to_string(line) + ": " + why + "; record left out");
     };
-    if (q.find_first_not_of(" \t") == std::string::npos && a.find_first_not_of(" \t") == std::string::npos) {
+    if (q.find_first_not_of(" \t") == std::string::npos &&
+        a.find_first_not_of(" \t") == std::string::npos) {
       fail("the question and the answer are both empty (are the columns right?)");
       continue;
     }
-    if (q.find_first_of("\r\n") != std::string::npos || a.find_first_of("\r\n") != std::string::npos) {
+    if (q.find_first_of("\r\n") != std::string::npos ||
+        a.find_first_of("\r\n") != std::string::npos) {
       fail("a field holds a line break, which would split the record");
       continue;
     }
@@ -289,7 +310,8 @@ std::string Unpack(const std::string& kxd, std::vector<std::string>& warnings) {
     return out;
   }
   auto quote = [](const std::string& f) {
-    bool needs = f.find_first_of("\t\"\r\n") != std::string::npos || (!f.empty() && (f[0] == ' ' || f[0] == '#'));
+    bool needs = f.find_first_of("\t\"\r\n") != std::string::npos ||
+                 (!f.empty() && (f[0] == ' ' || f[0] == '#'));
     if (!needs) return f;
     std::string q = "\"";
     for (char c : f) q += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -299,14 +321,16 @@ std::string Unpack(const std::string& kxd, std::vector<std::string>& warnings) {
     // The fields as stored, padding removed: Pack adds the same padding back.
     std::string bytes(t.rawQue(static_cast<size_t>(i)));
     std::string qb = bytes.substr(0, std::min<size_t>(bytes.size(), kQuestionBytes));
-    std::string ab = bytes.size() > kQuestionBytes ? bytes.substr(kQuestionBytes, kAnswerBytes) : "";
+    std::string ab =
+        bytes.size() > kQuestionBytes ? bytes.substr(kQuestionBytes, kAnswerBytes) : "";
     auto rtrim = [](std::string s) {
       s.erase(s.find_last_not_of(' ') + 1);
       return s;
     };
     std::string q = cp932::Decode(rtrim(qb)), a = cp932::Decode(rtrim(ab));
     if (q.find("\uFFFD") != std::string::npos || a.find("\uFFFD") != std::string::npos)
-      warnings.push_back("record " + std::to_string(i) + " holds bytes that are not Shift_JIS text");
+      warnings.push_back("record " + std::to_string(i) +
+                         " holds bytes that are not Shift_JIS text");
     out += quote(q) + "\t" + quote(a) + "\n";
   }
   return out;

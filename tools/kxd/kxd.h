@@ -13,7 +13,7 @@
 namespace dovorez::kxd {
 
 struct Report {
-  bool saverUsesFile = false;  // the saver chooses from the file's records
+  bool saverUsesFile = false;      // the saver chooses from the file's records
   std::vector<std::string> lines;  // what to tell the user
 };
 
@@ -36,7 +36,7 @@ struct PackOptions {
 };
 
 struct PackResult {
-  std::string kxd;                  // the records that packed
+  std::string kxd;  // the records that packed
   size_t records = 0;
   std::vector<std::string> errors;  // "line N: why", each record left out
   std::string encoding;             // what the input was read as

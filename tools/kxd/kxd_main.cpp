@@ -16,7 +16,8 @@ const char kUsage[] =
     "  dovorez-kxd check FILE.kxd      will the saver use it, and how many records\n"
     "  dovorez-kxd dump FILE.kxd       index<TAB>question<TAB>answer, as the saver shows them\n"
     "  dovorez-kxd pack [options] IN OUT.kxd\n"
-    "        IN: TSV or CSV (UTF-8 with or without BOM, or Shift_JIS), Anki's plain-text export too\n"
+    "        IN: TSV or CSV (UTF-8 with or without BOM, or Shift_JIS), Anki's plain-text export "
+    "too\n"
     "        --question-column N  --answer-column N  (1-based; default 1 and 2)\n"
     "        --csv | --tsv        the format, when neither Anki's header nor the name says\n"
     "        --strict             write nothing if any record is left out\n"
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
         return true;
       };
       if (a == "--question-column") {
-        if (!number(o.questionColumn)) return Usage("--question-column takes a column number from 1");
+        if (!number(o.questionColumn))
+          return Usage("--question-column takes a column number from 1");
       } else if (a == "--answer-column") {
         if (!number(o.answerColumn)) return Usage("--answer-column takes a column number from 1");
       } else if (a == "--strict") {

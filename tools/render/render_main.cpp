@@ -27,10 +27,11 @@ class StderrBoxes : public MessageBoxHost {
 };
 
 int Usage(const char* why) {
-  std::cerr << "dovorez-render: " << why << "\n"
-            << "usage: dovorez-render [--mode screen|preview] [--size WxH] [--ticks N] [--seed S]\n"
-               "                      [--every K] [--out FILE.png] [--file PATH] [--font-type FACE]\n"
-               "                      [--que-color N] [--ans-color N] [--font-size N] [--scroll-spd N]\n";
+  std::cerr
+      << "dovorez-render: " << why << "\n"
+      << "usage: dovorez-render [--mode screen|preview] [--size WxH] [--ticks N] [--seed S]\n"
+         "                      [--every K] [--out FILE.png] [--file PATH] [--font-type FACE]\n"
+         "                      [--que-color N] [--ans-color N] [--font-size N] [--scroll-spd N]\n";
   return 2;
 }
 
@@ -79,11 +80,14 @@ int main(int argc, char** argv) {
       s.strFilePath = v;
     } else if (a == "--font-type") {
       s.strFontType = v;
-    } else if (a == "--que-color" || a == "--ans-color" || a == "--font-size" || a == "--scroll-spd") {
+    } else if (a == "--que-color" || a == "--ans-color" || a == "--font-size" ||
+               a == "--scroll-spd") {
       auto b = ConvertByte(v);
       if (!b) return Usage((a + " is a whole number from 0 to 255").c_str());
-      (a == "--que-color" ? s.bytQueColor : a == "--ans-color" ? s.bytAnsColor
-                          : a == "--font-size" ? s.bytFontSize : s.bytScrollSpd) = *b;
+      (a == "--que-color"   ? s.bytQueColor
+       : a == "--ans-color" ? s.bytAnsColor
+       : a == "--font-size" ? s.bytFontSize
+                            : s.bytScrollSpd) = *b;
     } else {
       return Usage(("unknown option " + a).c_str());
     }
@@ -94,8 +98,11 @@ int main(int argc, char** argv) {
   facts.virtualHeight = static_cast<int32_t>(height);
   facts.programFolder = ".";
   facts.pathSeparator = '/';
-  facts.windowRect = [&](uint64_t) { return Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}; };
-  StartupDecision d = DecideStartup(mode == "screen" ? "/s" : "/p 1", facts, [&] { return Result<Settings>(s); });
+  facts.windowRect = [&](uint64_t) {
+    return Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  };
+  StartupDecision d =
+      DecideStartup(mode == "screen" ? "/s" : "/p 1", facts, [&] { return Result<Settings>(s); });
   const Globals& g = d.globals;
   SurfaceSize size = InitSurfaceSize(g);
   MemoryWindow window(size.lngScrW, size.lngScrH);
@@ -103,7 +110,8 @@ int main(int argc, char** argv) {
   StderrBoxes boxes;
   Messages messages(boxes);
 
-  ScreenSign screen(g, window, *text, DefaultEnv(), messages, {static_cast<uint64_t>(seed), true, false});
+  ScreenSign screen(g, window, *text, DefaultEnv(), messages,
+                    {static_cast<uint64_t>(seed), true, false});
   PreviewSign preview(g, window, *text);
   if (mode == "screen") {
     screen.FormLoad();
@@ -123,8 +131,10 @@ int main(int argc, char** argv) {
   };
   for (long long t = 1; t <= ticks; ++t) {
     int id = window.RunningTimer();
-    if (mode == "screen") screen.OnTimer(id);
-    else preview.OnTimer(id);
+    if (mode == "screen")
+      screen.OnTimer(id);
+    else
+      preview.OnTimer(id);
     if (every > 0 && t % every == 0 && !save(Numbered(out, t))) return 1;
   }
   return save(out) ? 0 : 1;

@@ -18,8 +18,9 @@ std::vector<FontEntry> EnumerateFonts() {
           FcPatternGetString(f, FC_FAMILY, 0, &name) != FcResultMatch)
         continue;
       FcLangSet* langs = nullptr;
-      bool ja = FcPatternGetLangSet(f, FC_LANG, 0, &langs) == FcResultMatch &&
-                FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
+      bool ja =
+          FcPatternGetLangSet(f, FC_LANG, 0, &langs) == FcResultMatch &&
+          FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
       out.push_back({reinterpret_cast<const char*>(name), false, ja});
     }
     FcFontSetDestroy(set);

@@ -59,8 +59,9 @@ class FtFont : public Font {
         const unsigned char* bits = bm.buffer + static_cast<long>(row) * bm.pitch;
         for (unsigned col = 0; col < bm.width; ++col) {
           bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (bits[col / 8] >> (7 - col % 8)) & 1
-                                                         : bits[col] >= 128;
-          if (on) SetPixel(canvas, left + static_cast<int>(col), top + static_cast<int>(row), kBlack);
+                                                        : bits[col] >= 128;
+          if (on)
+            SetPixel(canvas, left + static_cast<int>(col), top + static_cast<int>(row), kBlack);
         }
       }
       x += static_cast<int>((g->advance.x + 32) >> 6);
@@ -118,6 +119,8 @@ class FtRasteriser : public TextRasteriser {
 
 }  // namespace
 
-std::unique_ptr<TextRasteriser> MakeFreeTypeRasteriser() { return std::make_unique<FtRasteriser>(); }
+std::unique_ptr<TextRasteriser> MakeFreeTypeRasteriser() {
+  return std::make_unique<FtRasteriser>();
+}
 
 }  // namespace dovorez

@@ -28,13 +28,15 @@ bool Init() {
 
 uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std::string& text) {
   if (!Init()) return kIdOk;
-  GtkMessageType type = style == BoxStyle::kStopOk ? GTK_MESSAGE_ERROR
+  GtkMessageType type = style == BoxStyle::kStopOk  ? GTK_MESSAGE_ERROR
                         : style == BoxStyle::kPlain ? GTK_MESSAGE_OTHER
                                                     : GTK_MESSAGE_WARNING;
-  GtkButtonsType buttons = style == BoxStyle::kExclamationYesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK;
+  GtkButtonsType buttons =
+      style == BoxStyle::kExclamationYesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK;
   std::string body = text;
   for (size_t at; (at = body.find("\r\n")) != std::string::npos;) body.replace(at, 2, "\n");
-  GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, buttons, "%s", body.c_str());
+  GtkWidget* d =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, buttons, "%s", body.c_str());
   gtk_window_set_title(GTK_WINDOW(d), caption.c_str());
   gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
@@ -95,9 +97,9 @@ class Chooser : public FileChooser {
  public:
   explicit Chooser(GtkWindow* parent) : parent_(parent) {}
   std::optional<std::string> Ask(const OpenFileRequest& r) override {
-    GtkWidget* d = gtk_file_chooser_dialog_new(r.title.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_OPEN,
-                                               "_Cancel", GTK_RESPONSE_CANCEL, "_Open",
-                                               GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* d = gtk_file_chooser_dialog_new(
+        r.title.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+        "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     for (size_t i = 0; i < r.filters.size(); ++i) {
       GtkFileFilter* f = gtk_file_filter_new();
       gtk_file_filter_set_name(f, r.filters[i].label.c_str());
@@ -130,7 +132,8 @@ struct SettingsWindow {
       : g(globals), store(s), messages(boxes), raster(MakeFreeTypeRasteriser()) {
     pickerFont = raster->OpenFont(LoadResString(kStrDefaultFace), ControlFontPoints(g.lngTwipX),
                                   DotsPerInch(g.lngTwipY));
-    model = std::make_unique<SettingsModel>(g, DefaultEnv(), messages, store, *pickerFont, SystemColors{});
+    model = std::make_unique<SettingsModel>(g, DefaultEnv(), messages, store, *pickerFont,
+                                            SystemColors{});
   }
 
   Globals& g;
@@ -173,7 +176,8 @@ struct SettingsWindow {
     gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
     GdkPixbuf* icon = ProgramIcon();
     gtk_window_set_icon(GTK_WINDOW(window), icon);
-    g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+    g_signal_connect(window, "delete-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
                        gtk_main_quit();
                        return TRUE;
                      }),
@@ -192,7 +196,8 @@ struct SettingsWindow {
     gtk_widget_set_size_request(fixed, kSettingsWidth, kSettingsHeight);
     gtk_container_add(GTK_CONTAINER(window), fixed);
     gtk_widget_add_events(window, GDK_POINTER_MOTION_MASK);
-    g_signal_connect(window, "motion-notify-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+    g_signal_connect(window, "motion-notify-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                        auto* w = static_cast<SettingsWindow*>(self);
                        SetLabelColor(w->linkLabel, 0, 0, 255);
                        return FALSE;
@@ -220,7 +225,8 @@ struct SettingsWindow {
                              auto* s = static_cast<SettingsWindow*>(self);
                              Chooser chooser(GTK_WINDOW(s->window));
                              std::string path = s->model->Browse(chooser);
-                             if (!path.empty()) gtk_entry_set_text(GTK_ENTRY(s->entry), path.c_str());
+                             if (!path.empty())
+                               gtk_entry_set_text(GTK_ENTRY(s->entry), path.c_str());
                            }),
                            this);
           break;
@@ -232,7 +238,8 @@ struct SettingsWindow {
             gtk_label_set_xalign(GTK_LABEL(row), 0);
             gtk_list_box_insert(GTK_LIST_BOX(list), row, -1);
           }
-          g_signal_connect(list, "row-selected", G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, gpointer self) {
+          g_signal_connect(list, "row-selected",
+                           G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, gpointer self) {
                              auto* s = static_cast<SettingsWindow*>(self);
                              if (!row || s->loading) return;
                              s->model->FontClick(gtk_list_box_row_get_index(row));
@@ -240,7 +247,8 @@ struct SettingsWindow {
                            }),
                            this);
           w = gtk_scrolled_window_new(nullptr, nullptr);
-          gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(w), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+          gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(w), GTK_POLICY_NEVER,
+                                         GTK_POLICY_AUTOMATIC);
           gtk_container_add(GTK_CONTAINER(w), list);
           break;
         }
@@ -255,37 +263,45 @@ struct SettingsWindow {
           w = gtk_drawing_area_new();
           gtk_widget_add_events(w, GDK_BUTTON_PRESS_MASK);
           gtk_widget_set_name(w, c.name.c_str());
-          if (c.name == "picSpeed") speed = w;
-          else colors[c.name == "picColorType(0)" ? 0 : 1] = w;
-          g_signal_connect(w, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer self) -> gboolean {
-                             auto* s = static_cast<SettingsWindow*>(self);
-                             PaintSurface(cr, widget == s->speed ? s->model->speedPicker()
-                                                                 : s->model->colorPicker(widget == s->colors[0] ? 0 : 1));
-                             return TRUE;
-                           }),
-                           this);
-          g_signal_connect(w, "button-press-event",
-                           G_CALLBACK(+[](GtkWidget* widget, GdkEventButton* ev, gpointer self) -> gboolean {
-                             auto* s = static_cast<SettingsWindow*>(self);
-                             if (widget == s->speed) s->model->SpeedClick(ev->x);
-                             else s->model->ColorClick(widget == s->colors[0] ? 0 : 1, ev->x);
-                             gtk_widget_queue_draw(widget);
-                             return TRUE;
-                           }),
-                           this);
+          if (c.name == "picSpeed")
+            speed = w;
+          else
+            colors[c.name == "picColorType(0)" ? 0 : 1] = w;
+          g_signal_connect(
+              w, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer self) -> gboolean {
+                auto* s = static_cast<SettingsWindow*>(self);
+                PaintSurface(cr, widget == s->speed
+                                     ? s->model->speedPicker()
+                                     : s->model->colorPicker(widget == s->colors[0] ? 0 : 1));
+                return TRUE;
+              }),
+              this);
+          g_signal_connect(
+              w, "button-press-event",
+              G_CALLBACK(+[](GtkWidget* widget, GdkEventButton* ev, gpointer self) -> gboolean {
+                auto* s = static_cast<SettingsWindow*>(self);
+                if (widget == s->speed)
+                  s->model->SpeedClick(ev->x);
+                else
+                  s->model->ColorClick(widget == s->colors[0] ? 0 : 1, ev->x);
+                gtk_widget_queue_draw(widget);
+                return TRUE;
+              }),
+              this);
           break;
         case ControlKind::kOptionButton: {
           int i = c.name[12] - '0';
           w = sizes[i] = gtk_radio_button_new_with_label_from_widget(
               i == 0 ? nullptr : GTK_RADIO_BUTTON(sizes[0]), c.caption.c_str());
           g_object_set_data(G_OBJECT(w), "index", GINT_TO_POINTER(i));
-          g_signal_connect(w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer self) {
-                             auto* s = static_cast<SettingsWindow*>(self);
-                             if (!gtk_toggle_button_get_active(b)) return;
-                             s->model->SizeClick(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "index")));
-                             s->UpdateSample();
-                           }),
-                           this);
+          g_signal_connect(
+              w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer self) {
+                auto* s = static_cast<SettingsWindow*>(self);
+                if (!gtk_toggle_button_get_active(b)) return;
+                s->model->SizeClick(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "index")));
+                s->UpdateSample();
+              }),
+              this);
           break;
         }
         case ControlKind::kButton: {
@@ -293,7 +309,9 @@ struct SettingsWindow {
           bool ok = c.name == "cmdButton(1)";
           gtk_widget_set_name(w, ok ? "OK" : "Cancel");
           g_signal_connect(w, "clicked",
-                           ok ? G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<SettingsWindow*>(self)->Ok(); })
+                           ok ? G_CALLBACK(+[](GtkButton*, gpointer self) {
+                             static_cast<SettingsWindow*>(self)->Ok();
+                           })
                               : G_CALLBACK(+[](GtkButton*, gpointer) { gtk_main_quit(); }),
                            this);
           break;
@@ -304,20 +322,25 @@ struct SettingsWindow {
           link = w = gtk_event_box_new();
           gtk_container_add(GTK_CONTAINER(link), linkLabel);
           gtk_widget_add_events(link, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
-          g_signal_connect(link, "motion-notify-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                             SetLabelColor(static_cast<SettingsWindow*>(self)->linkLabel, 255, 0, 255);
+          g_signal_connect(link, "motion-notify-event",
+                           G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                             SetLabelColor(static_cast<SettingsWindow*>(self)->linkLabel, 255, 0,
+                                           255);
                              return TRUE;
                            }),
                            this);
-          g_signal_connect(link, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+          g_signal_connect(link, "button-press-event",
+                           G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                              auto* s = static_cast<SettingsWindow*>(self);
-                             gtk_show_uri_on_window(GTK_WINDOW(s->window), gtk_label_get_text(GTK_LABEL(s->linkLabel)),
+                             gtk_show_uri_on_window(GTK_WINDOW(s->window),
+                                                    gtk_label_get_text(GTK_LABEL(s->linkLabel)),
                                                     GDK_CURRENT_TIME, nullptr);
                              return TRUE;
                            }),
                            this);
           g_signal_connect(link, "realize", G_CALLBACK(+[](GtkWidget* w, gpointer) {
-                             GdkCursor* hand = gdk_cursor_new_from_name(gtk_widget_get_display(w), "pointer");
+                             GdkCursor* hand =
+                                 gdk_cursor_new_from_name(gtk_widget_get_display(w), "pointer");
                              gdk_window_set_cursor(gtk_widget_get_window(w), hand);
                              if (hand) g_object_unref(hand);
                            }),
@@ -332,11 +355,14 @@ struct SettingsWindow {
     gtk_fixed_put(GTK_FIXED(fixed), version, kVersionX, kVersionY);
     g_object_unref(icon);
 
-    for (int i = 0; i < 2; ++i) gtk_widget_set_size_request(colors[i], kColorPickerWidth, kColorPickerHeight);
+    for (int i = 0; i < 2; ++i)
+      gtk_widget_set_size_request(colors[i], kColorPickerWidth, kColorPickerHeight);
     gtk_widget_set_size_request(speed, kSpeedPickerWidth, kSpeedPickerHeight);
     if (model->selectedFont() >= 0)
-      gtk_list_box_select_row(GTK_LIST_BOX(list), gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), model->selectedFont()));
-    if (model->selectedSize() >= 0) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(sizes[model->selectedSize()]), TRUE);
+      gtk_list_box_select_row(GTK_LIST_BOX(list), gtk_list_box_get_row_at_index(
+                                                      GTK_LIST_BOX(list), model->selectedFont()));
+    if (model->selectedSize() >= 0)
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(sizes[model->selectedSize()]), TRUE);
     else {  // a stored size with no button: none of the three shows as chosen
       for (GtkWidget* b : sizes) gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(b), TRUE);
     }

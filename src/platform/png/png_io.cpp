@@ -50,11 +50,13 @@ Status WritePng(const std::string& path, PixelView v) {
 Result<Surface> ReadPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return Status::Error("cannot read " + path);
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    return Status::Error("cannot read " + path);
   image.format = PNG_FORMAT_BGRA;
   Surface s(static_cast<int>(image.width), static_cast<int>(image.height));
   PixelView v = s.view();
-  if (!png_image_finish_read(&image, nullptr, v.data, static_cast<png_int_32>(v.pitch * 4), nullptr))
+  if (!png_image_finish_read(&image, nullptr, v.data, static_cast<png_int_32>(v.pitch * 4),
+                             nullptr))
     return Status::Error("cannot decode " + path);
   for (int y = 0; y < v.height; ++y)
     for (int x = 0; x < v.width; ++x) v.Row(y)[x] &= 0x00FFFFFF;

@@ -74,9 +74,12 @@ class PosixEnv : public Env {
   }
 
   Status WriteFileAtomically(const std::string& path, const std::string& data) override {
-    if (path.empty() || path.find('\0') != std::string::npos) return Status::Error("invalid file name");
+    if (path.empty() || path.find('\0') != std::string::npos)
+      return Status::Error("invalid file name");
     size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
     std::string tmpl = path + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');

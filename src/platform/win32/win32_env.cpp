@@ -10,9 +10,9 @@ namespace {
 
 std::string LastErrorText(DWORD err) {
   wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, err, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, err, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
   std::string text = n ? WideToUtf8(std::wstring_view(buf, n)) : "error " + std::to_string(err);
   if (buf) LocalFree(buf);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
@@ -33,7 +33,8 @@ class Win32Env : public Env {
     Handle f{CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (f.h == INVALID_HANDLE_VALUE) return Status::Error(path + ": " + LastErrorText(GetLastError()));
+    if (f.h == INVALID_HANDLE_VALUE)
+      return Status::Error(path + ": " + LastErrorText(GetLastError()));
     std::string data;
     char buf[1 << 16];
     for (;;) {
@@ -72,9 +73,10 @@ class Win32Env : public Env {
     const std::wstring target = Utf8ToWide(path);
     const std::wstring temp = target + L".part";
     {
-      Handle f{CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr)};
-      if (f.h == INVALID_HANDLE_VALUE) return Status::Error(path + ": " + LastErrorText(GetLastError()));
+      Handle f{CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)};
+      if (f.h == INVALID_HANDLE_VALUE)
+        return Status::Error(path + ": " + LastErrorText(GetLastError()));
       DWORD done = 0;
       bool good = ::WriteFile(f.h, data.data(), static_cast<DWORD>(data.size()), &done, nullptr) &&
                   done == data.size() && FlushFileBuffers(f.h);
@@ -86,7 +88,8 @@ class Win32Env : public Env {
         return Status::Error(path + ": " + LastErrorText(err));
       }
     }
-    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       DWORD err = GetLastError();
       DeleteFileW(temp.c_str());
       return Status::Error(path + ": " + LastErrorText(err));

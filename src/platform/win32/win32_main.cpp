@@ -60,8 +60,8 @@ int RunScreen(HINSTANCE instance, const Globals& g) {
   Messages messages(boxes);
   auto text = MakeGdiRasteriser();
   const SurfaceSize size = InitSurfaceSize(g);
-  win32::SignWindow window(instance, true, nullptr, g.lngFormLeft / g.lngTwipX, g.lngFormTop / g.lngTwipY,
-                           size.lngScrW, size.lngScrH);
+  win32::SignWindow window(instance, true, nullptr, g.lngFormLeft / g.lngTwipX,
+                           g.lngFormTop / g.lngTwipY, size.lngScrW, size.lngScrH);
   if (!window.ok()) {
     ReportError("cannot create the saver's window.");
     return 1;
@@ -70,7 +70,8 @@ int RunScreen(HINSTANCE instance, const Globals& g) {
   sign.FormLoad();
   sign.Prepare(window.image());
   window.Show();
-  window.Run({[&](int id) { sign.OnTimer(id); }, [&] { sign.OnKeyDown(); }, [&] { sign.OnClick(); }});
+  window.Run(
+      {[&](int id) { sign.OnTimer(id); }, [&] { sign.OnKeyDown(); }, [&] { sign.OnClick(); }});
   return 0;
 }
 

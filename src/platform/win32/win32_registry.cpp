@@ -48,8 +48,8 @@ Result<std::optional<std::string>> RegistryStore::Read(std::string_view key) {
 
 Status RegistryStore::Write(const KeyValues& values) {
   Key k;
-  LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                            &k.h, nullptr);
+  LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k.h,
+                            nullptr);
   if (rc != ERROR_SUCCESS)
     return Status::Error("Cannot create " + Location() + " (error " + std::to_string(rc) + ").");
   for (const auto& [key, value] : values) {

@@ -1,16 +1,17 @@
 #include "platform/win32/win32_sign_window.h"
 
-#include "resources/resource.h"
-#include "startup/startup.h"
 #include "base/utf8.h"
 #include "platform/win32/win32_dc.h"
+#include "resources/resource.h"
+#include "startup/startup.h"
 
 namespace dovorez::win32 {
 namespace {
 constexpr const wchar_t* kClass = L"DOVorezSign";
 }
 
-SignWindow::SignWindow(HINSTANCE instance, bool fullScreen, HWND parent, int x, int y, int width, int height)
+SignWindow::SignWindow(HINSTANCE instance, bool fullScreen, HWND parent, int x, int y, int width,
+                       int height)
     : fullScreen_(fullScreen), width_(width), height_(height) {
   if (width <= 0 || height <= 0) return;
   blank_ = LoadCursorW(instance, MAKEINTRESOURCEW(IDC_BLANKPTR));
@@ -60,7 +61,8 @@ void SignWindow::Show() {
   ShowWindow(hwnd_, SW_SHOW);
   if (fullScreen_) {
     if (IsIconic(hwnd_)) OpenIcon(hwnd_);
-    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);
   }

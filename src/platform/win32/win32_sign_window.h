@@ -27,7 +27,9 @@ class SignWindow : public SignHost {
 
   Point CursorPos() override;
   Point CaretPos() override;
-  void SetTimer(int id, int milliseconds) override { ::SetTimer(hwnd_, static_cast<UINT_PTR>(id), milliseconds, nullptr); }
+  void SetTimer(int id, int milliseconds) override {
+    ::SetTimer(hwnd_, static_cast<UINT_PTR>(id), milliseconds, nullptr);
+  }
   void KillTimer(int id) override { ::KillTimer(hwnd_, static_cast<UINT_PTR>(id)); }
   void Present(int top, int rows) override;
   void EndProcess() override;

@@ -21,7 +21,7 @@
 namespace dovorez::win32 {
 
 uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std::string& text) {
-  UINT flags = style == BoxStyle::kStopOk              ? MB_ICONHAND | MB_OK
+  UINT flags = style == BoxStyle::kStopOk             ? MB_ICONHAND | MB_OK
                : style == BoxStyle::kExclamationYesNo ? MB_ICONEXCLAMATION | MB_YESNO
                : style == BoxStyle::kExclamationOk    ? MB_ICONEXCLAMATION | MB_OK
                                                       : MB_OK;
@@ -74,7 +74,8 @@ class Chooser : public FileChooser {
     ofn.nMaxFileTitle = static_cast<DWORD>(title.size());
     ofn.lpstrInitialDir = start.c_str();
     ofn.lpstrTitle = caption.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                OFN_OVERWRITEPROMPT;
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
     return WideToUtf8(std::wstring(file.data(), file.size()));
   }
@@ -89,7 +90,8 @@ class SettingsWindow {
   SettingsWindow(HINSTANCE instance, Globals& g, SettingsStore& store)
       : instance_(instance), g_(g), store_(store), messages_(boxes_), raster_(MakeGdiRasteriser()) {
     dpi_ = GetDeviceCaps(WindowDc(nullptr), LOGPIXELSY);
-    pickerFont_ = raster_->OpenFont(LoadResString(kStrDefaultFace), ControlFontPoints(g.lngTwipX), DotsPerInch(g.lngTwipY));
+    pickerFont_ = raster_->OpenFont(LoadResString(kStrDefaultFace), ControlFontPoints(g.lngTwipX),
+                                    DotsPerInch(g.lngTwipY));
     SystemColors colors;
     colors.buttonFace = FromSys(COLOR_BTNFACE);
     colors.windowText = FromSys(COLOR_WINDOWTEXT);
@@ -97,7 +99,8 @@ class SettingsWindow {
     colors.light = FromSys(COLOR_3DLIGHT);
     colors.shadow = FromSys(COLOR_3DSHADOW);
     colors.darkShadow = FromSys(COLOR_3DDKSHADOW);
-    model_ = std::make_unique<SettingsModel>(g_, DefaultEnv(), messages_, store_, *pickerFont_, colors);
+    model_ =
+        std::make_unique<SettingsModel>(g_, DefaultEnv(), messages_, store_, *pickerFont_, colors);
   }
   ~SettingsWindow() {
     for (HFONT f : {controlFont_, versionFont_, sampleFont_})
@@ -125,10 +128,12 @@ class SettingsWindow {
 
     model_->Load(EnumerateFonts());
     const int w = kSettingsWidth, h = kSettingsHeight;  // outer size in pixels
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+              y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
     hwnd_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kSettingClass,
-                            Utf8ToWide(kSettingCaption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                            x, y, w, h, nullptr, nullptr, instance_, this);
+                            Utf8ToWide(kSettingCaption).c_str(),
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, w, h, nullptr, nullptr,
+                            instance_, this);
     if (!hwnd_) return;
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
@@ -171,7 +176,8 @@ class SettingsWindow {
       DWORD style = WS_CHILD | WS_VISIBLE;
       std::wstring text = Utf8ToWide(c.caption);
       switch (c.kind) {
-        case ControlKind::kLabel: break;
+        case ControlKind::kLabel:
+          break;
         case ControlKind::kTextBox:
           cls = L"EDIT";
           style |= WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
@@ -219,23 +225,28 @@ class SettingsWindow {
         r.right = r.left + s.cx;
         r.bottom = r.top + s.cy;
       }
-      HWND h = CreateWindowExW(0, cls, text.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                               hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+      HWND h = CreateWindowExW(
+          0, cls, text.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd_,
+          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
       SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
       controls_[c.name] = h;
       ids_[id++] = c.name;
-      if (cls == kPictureClass) SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      if (cls == kPictureClass)
+        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
-    folder_ = static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_FOLDER), IMAGE_BITMAP, 0, 0,
-                                              LR_LOADMAP3DCOLORS));
+    folder_ = static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_FOLDER), IMAGE_BITMAP,
+                                              0, 0, LR_LOADMAP3DCOLORS));
     SendMessageW(Ctl("cmdFileOpen"), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(folder_));
     SendMessageW(Ctl("picIcon"), STM_SETICON,
                  reinterpret_cast<WPARAM>(LoadIconW(instance_, MAKEINTRESOURCEW(IDI_DOVOREZ))), 0);
     for (const std::string& name : model_->fonts().entries)
-      SendMessageW(Ctl("lstFontList"), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(name).c_str()));
-    if (model_->selectedFont() >= 0) SendMessageW(Ctl("lstFontList"), LB_SETCURSEL, model_->selectedFont(), 0);
+      SendMessageW(Ctl("lstFontList"), LB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(Utf8ToWide(name).c_str()));
+    if (model_->selectedFont() >= 0)
+      SendMessageW(Ctl("lstFontList"), LB_SETCURSEL, model_->selectedFont(), 0);
     if (model_->selectedSize() >= 0)
-      SendMessageW(Ctl("optFontSiza(" + std::to_string(model_->selectedSize()) + ")"), BM_SETCHECK, BST_CHECKED, 0);
+      SendMessageW(Ctl("optFontSiza(" + std::to_string(model_->selectedSize()) + ")"), BM_SETCHECK,
+                   BST_CHECKED, 0);
     UpdateSample();
     linkProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(Ctl("lblURL"), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LinkProc)));
@@ -281,7 +292,8 @@ class SettingsWindow {
       model_->SizeClick(name[12] - '0');
       UpdateSample();
     } else if (name == "lblURL" && code == STN_CLICKED) {
-      ShellExecuteW(hwnd_, L"open", Utf8ToWide(LoadResString(kStrHomePage)).c_str(), nullptr, nullptr, SW_SHOW);
+      ShellExecuteW(hwnd_, L"open", Utf8ToWide(LoadResString(kStrHomePage)).c_str(), nullptr,
+                    nullptr, SW_SHOW);
     }
   }
 
@@ -330,8 +342,9 @@ class SettingsWindow {
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE)
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+      SetWindowLongPtrW(
+          hwnd, GWLP_USERDATA,
+          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     return self ? self->Handle(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
   }
@@ -354,7 +367,8 @@ class SettingsWindow {
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, 0, 0, v.width, v.height, 0, 0, 0, v.height, v.data, &bi, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, v.width, v.height, 0, 0, 0, v.height, v.data, &bi,
+                          DIB_RGB_COLORS);
         EndPaint(hwnd, &ps);
         return 0;
       }
@@ -362,8 +376,10 @@ class SettingsWindow {
       case WM_RBUTTONDOWN:
       case WM_MBUTTONDOWN: {
         const double x = static_cast<short>(LOWORD(lp));
-        if (speed) self->model_->SpeedClick(x);
-        else self->model_->ColorClick(index, x);
+        if (speed)
+          self->model_->SpeedClick(x);
+        else
+          self->model_->ColorClick(index, x);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
       }

@@ -1,6 +1,5 @@
 #include "platform/x11/x11_display.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,12 +15,14 @@ int RecordError(Display*, XErrorEvent*) {
 }
 
 std::optional<std::string> NetWmName(Display* dpy, Window w) {
-  Atom name = XInternAtom(dpy, "_NET_WM_NAME", False), utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  Atom name = XInternAtom(dpy, "_NET_WM_NAME", False),
+       utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   Atom type;
   int format;
   unsigned long n, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy, w, name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) != Success)
+  if (XGetWindowProperty(dpy, w, name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) !=
+      Success)
     return std::nullopt;
   std::optional<std::string> out;
   if (data && type == utf8 && format == 8) out = std::string(reinterpret_cast<char*>(data), n);
@@ -88,7 +89,8 @@ Rect VirtualScreen(Display* dpy) {
   for (int i = 0; i < res->ncrtc; ++i) {
     XRRCrtcInfo* c = XRRGetCrtcInfo(dpy, res, res->crtcs[i]);
     if (c && c->mode != None && c->width > 0 && c->height > 0) {
-      Rect m{c->x, c->y, c->x + static_cast<int32_t>(c->width), c->y + static_cast<int32_t>(c->height)};
+      Rect m{c->x, c->y, c->x + static_cast<int32_t>(c->width),
+             c->y + static_cast<int32_t>(c->height)};
       u = any ? Rect{std::min(u.left, m.left), std::min(u.top, m.top), std::max(u.right, m.right),
                      std::max(u.bottom, m.bottom)}
               : m;
@@ -131,8 +133,9 @@ std::optional<Rect> WindowRect(Display* dpy, Window w) {
 
 void SetWindowName(Display* dpy, Window w, const std::string& name) {
   XStoreName(dpy, w, name.c_str());
-  XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), XInternAtom(dpy, "UTF8_STRING", False),
-                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()),
+  XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False),
+                  XInternAtom(dpy, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(name.data()),
                   static_cast<int>(name.size()));
 }
 

@@ -72,7 +72,8 @@ int RunScreen(Display* dpy, const Globals& g, std::optional<Window> inside) {
   sign.FormLoad();
   sign.Prepare(window.image());
   window.Show();
-  window.Run({[&](int id) { sign.OnTimer(id); }, [&] { sign.OnKeyDown(); }, [&] { sign.OnClick(); }});
+  window.Run(
+      {[&](int id) { sign.OnTimer(id); }, [&] { sign.OnKeyDown(); }, [&] { sign.OnClick(); }});
   return 0;
 }
 
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
 
   x11::Connection conn;
   if (!conn.ok()) {
-    std::cerr << "dovorez: cannot open the X display \"" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
-              << "\".\n";
+    std::cerr << "dovorez: cannot open the X display \""
+              << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") << "\".\n";
     return 1;
   }
   Display* dpy = conn.dpy();

@@ -47,8 +47,8 @@ SignWindow::SignWindow(Display* dpy, const SignWindowOptions& o) : dpy_(dpy), op
   }
   const int screen = DefaultScreen(dpy_);
   Visual* visual = DefaultVisual(dpy_, screen);
-  if (DefaultDepth(dpy_, screen) < 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
-      visual->blue_mask != 0xFF) {
+  if (DefaultDepth(dpy_, screen) < 24 || visual->red_mask != 0xFF0000 ||
+      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
     status_ = Status::Error("the X server's default visual is not 24-bit true colour");
     return;
   }
@@ -64,8 +64,9 @@ SignWindow::SignWindow(Display* dpy, const SignWindowOptions& o) : dpy_(dpy), op
     a.event_mask = StructureNotifyMask | ExposureMask;  // input goes to the host
   }
   TakeErrors();
-  win_ = XCreateWindow(dpy_, parent, o.x, o.y, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
-                       0, CopyFromParent, InputOutput, CopyFromParent, mask, &a);
+  win_ = XCreateWindow(dpy_, parent, o.x, o.y, static_cast<unsigned>(width_),
+                       static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
+                       CopyFromParent, mask, &a);
   XSync(dpy_, False);
   if (TakeErrors()) {
     win_ = 0;
@@ -97,10 +98,12 @@ void SignWindow::Show() {
   if (options_.fullScreen) {
     // Keys and clicks must reach the saver whatever had the focus before.
     for (int i = 0; i < 50; ++i) {
-      if (XGrabKeyboard(dpy_, win_, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess) break;
+      if (XGrabKeyboard(dpy_, win_, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess)
+        break;
       usleep(20000);
     }
-    XGrabPointer(dpy_, win_, True, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, blank_, CurrentTime);
+    XGrabPointer(dpy_, win_, True, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, blank_,
+                 CurrentTime);
   }
   TakeErrors();
 }
@@ -131,7 +134,8 @@ bool SignWindow::CreateImage() {
                               static_cast<unsigned>(width_), static_cast<unsigned>(height_));
     if (ximage_ && ximage_->bits_per_pixel == 32 && ximage_->byte_order == LSBFirst &&
         ximage_->bytes_per_line == width_ * 4) {
-      shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(ximage_->bytes_per_line) * height_, IPC_CREAT | 0600);
+      shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(ximage_->bytes_per_line) * height_,
+                          IPC_CREAT | 0600);
       if (shm_.shmid >= 0) {
         shm_.shmaddr = ximage_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
         shm_.readOnly = False;
@@ -216,9 +220,11 @@ SignWindow::Outcome SignWindow::Run(const Handlers& h) {
         win_ = 0;
         return Outcome::kWindowGone;
       }
-      if (ev.type == DestroyNotify && !options_.fullScreen && ev.xdestroywindow.window == options_.parent)
+      if (ev.type == DestroyNotify && !options_.fullScreen &&
+          ev.xdestroywindow.window == options_.parent)
         return Outcome::kWindowGone;
-      if (ev.type == ConfigureNotify && !options_.fullScreen && ev.xconfigure.window == options_.parent &&
+      if (ev.type == ConfigureNotify && !options_.fullScreen &&
+          ev.xconfigure.window == options_.parent &&
           (ev.xconfigure.width != options_.width || ev.xconfigure.height != options_.height)) {
         newWidth = ev.xconfigure.width;
         newHeight = ev.xconfigure.height;
@@ -253,7 +259,8 @@ SignWindow::Outcome SignWindow::Run(const Handlers& h) {
     }
     XFlush(dpy_);
     pollfd fds[2] = {{xfd, POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
-    int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(nextAt - now).count());
+    int wait = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextAt - now).count());
     int r = poll(fds, g_signalPipe[0] >= 0 ? 2 : 1, std::max(0, wait));
     if (r > 0 && g_signalPipe[0] >= 0 && (fds[1].revents & POLLIN)) return Outcome::kTerminated;
     if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) return Outcome::kWindowGone;

@@ -6,7 +6,6 @@
 // on the monotonic clock and keep their pace without drifting.
 #pragma once
 
-
 #include "platform/x11/xlib.h"
 
 #include <chrono>
