@@ -13,6 +13,7 @@ class Env {
  public:
   virtual ~Env() = default;
   // The whole file, opened for reading only; never creates or changes it.
+  // A path that names nothing gives a NotFound status.
   virtual Result<std::string> ReadFile(const std::string& path) = 0;
   virtual Result<uint64_t> FileSize(const std::string& path) = 0;
   // Whether a file matches the path taken as a pattern ("*" and "?" in its
@@ -22,6 +23,9 @@ class Env {
   // Replaces (or creates) the file so that it holds the old or the new bytes,
   // never a mix: a temporary file in the same folder, flushed, then renamed.
   virtual Status WriteFileAtomically(const std::string& path, const std::string& data) = 0;
+  // Creates the folder and any missing parents (private to the user where
+  // the platform has permissions); a folder that is there already is fine.
+  virtual Status CreateFolder(const std::string& path) = 0;
 };
 
 // The platform's file system.

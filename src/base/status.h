@@ -2,28 +2,35 @@
 // in words a user can act on. Result<T> carries a value or such a Status.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace dovorez {
 
+// Codes say what callers may act on without reading the words: a missing
+// file is not the same as one that exists and cannot be read.
+enum class StatusCode { kOk, kError, kNotFound, kIoError };
+
 class Status {
  public:
   Status() = default;
   static Status Ok() { return Status(); }
-  static Status Error(std::string message) { return Status(std::move(message)); }
-
-  bool ok() const { return !message_.has_value(); }
-  const std::string& message() const {
-    static const std::string kEmpty;
-    return message_ ? *message_ : kEmpty;
+  static Status Error(std::string message) { return {StatusCode::kError, std::move(message)}; }
+  static Status NotFound(std::string message) {
+    return {StatusCode::kNotFound, std::move(message)};
   }
+  static Status IoError(std::string message) { return {StatusCode::kIoError, std::move(message)}; }
+
+  bool ok() const { return code_ == StatusCode::kOk; }
+  StatusCode code() const { return code_; }
+  bool IsNotFound() const { return code_ == StatusCode::kNotFound; }
+  const std::string& message() const { return message_; }
 
  private:
-  explicit Status(std::string message) : message_(std::move(message)) {}
-  std::optional<std::string> message_;
+  Status(StatusCode code, std::string message) : code_(code), message_(std::move(message)) {}
+  StatusCode code_ = StatusCode::kOk;
+  std::string message_;
 };
 
 template <typename T>

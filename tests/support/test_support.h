@@ -56,13 +56,14 @@ class MemStore : public SettingsStore {
 class MemEnv : public Env {
  public:
   Result<std::string> ReadFile(const std::string& path) override {
+    if (unreadable.count(path)) return Status::IoError(path + ": permission denied");
     auto it = files.find(path);
-    if (it == files.end()) return Status::Error(path + ": not found");
+    if (it == files.end()) return Status::NotFound(path + ": not found");
     return it->second;
   }
   Result<uint64_t> FileSize(const std::string& path) override {
     auto it = files.find(path);
-    if (it == files.end()) return Status::Error(path + ": not found");
+    if (it == files.end()) return Status::NotFound(path + ": not found");
     return static_cast<uint64_t>(it->second.size());
   }
   bool MatchesFile(const std::string& pattern) override {
@@ -71,11 +72,17 @@ class MemEnv : public Env {
     return false;
   }
   Status WriteFileAtomically(const std::string& path, const std::string& data) override {
+    if (failWrites) return Status::IoError(path + ": no space left on device");
     files[path] = data;
     return Status::Ok();
   }
+  Status CreateFolder(const std::string& path) override {
+    folders.insert(path);
+    return Status::Ok();
+  }
   std::map<std::string, std::string> files;
-  std::set<std::string> hidden;
+  std::set<std::string> hidden, unreadable, folders;
+  bool failWrites = false;
 
  private:
   static bool Glob(std::string_view p, std::string_view s) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "startup/keyfile.h"
+#include "startup/keyfile_store.h"
 #include "startup/settings.h"
 #include "support/test_support.h"
 #ifdef _WIN32
@@ -12,9 +13,10 @@
 
 #include "platform/win32/win32_registry.h"
 #else
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "platform/posix/keyfile_store.h"
 #endif
 
 namespace dovorez {
@@ -127,12 +129,67 @@ TEST(KeyFile, ValuesSurviveEscapingRoundTrip) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);  // "[Option]" and one value line
 }
 
+// The store's rules on the in-memory file system: what a missing, an
+// unreadable and a full-disk file each lead to.
+TEST(KeyFileStore, MissingFileGivesDefaultsAndReadingCreatesNothing) {
+  test::MemEnv env;
+  KeyFileStore store(env, "/cfg/DOVorez/settings.ini");
+  auto s = LoadSettings(store);
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(s.value().strFontType, "ＭＳ ゴシック");
+  EXPECT_TRUE(env.files.empty());
+  EXPECT_TRUE(env.folders.empty());
+  ASSERT_TRUE(SaveSettings(store, s.value()).ok());
+  EXPECT_EQ(env.folders.count("/cfg/DOVorez"), 1u);
+  EXPECT_EQ(env.files.count("/cfg/DOVorez/settings.ini"), 1u);
+}
+
+TEST(KeyFileStore, UnreadableFileIsAnErrorNeverDefaultsAndIsNotOverwritten) {
+  test::MemEnv env;
+  env.files["/s.ini"] = "[Option]\nQue Color=2\n";
+  env.unreadable.insert("/s.ini");
+  KeyFileStore store(env, "/s.ini");
+  auto s = LoadSettings(store);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.status().message().find("/s.ini"), std::string::npos);
+  EXPECT_FALSE(SaveSettings(store, Settings{}).ok());
+  EXPECT_EQ(env.files["/s.ini"], "[Option]\nQue Color=2\n");
+}
+
+TEST(KeyFileStore, SaveMergesWithWhatIsOnDiskNow) {
+  test::MemEnv env;
+  env.files["/s.ini"] = "[Option]\nQue Color=2\n";
+  KeyFileStore store(env, "/s.ini");
+  auto s = LoadSettings(store);
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(s.value().bytQueColor, 2);
+  // Someone adds lines by hand while the settings window is open.
+  env.files["/s.ini"] = "; mine\n[Other]\nx=1\n[Option]\nQue Color=2\n";
+  Settings changed = s.value();
+  changed.bytAnsColor = 3;
+  ASSERT_TRUE(SaveSettings(store, changed).ok());
+  const std::string& text = env.files["/s.ini"];
+  EXPECT_EQ(text.rfind("; mine\n[Other]\nx=1\n[Option]\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Ans Color=3\n"), std::string::npos) << text;
+}
+
+TEST(KeyFileStore, FailedSaveIsReportedAndKeepsTheOldFile) {
+  test::MemEnv env;
+  env.files["/s.ini"] = "[Option]\nQue Color=2\n";
+  env.failWrites = true;
+  KeyFileStore store(env, "/s.ini");
+  Status st = SaveSettings(store, Settings{});
+  ASSERT_FALSE(st.ok());
+  EXPECT_NE(st.message().find("no space"), std::string::npos);
+  EXPECT_EQ(env.files["/s.ini"], "[Option]\nQue Color=2\n");
+}
+
 #ifndef _WIN32
 TEST(KeyFileStore, WritesAtomicallyAndReadsBack) {
   test::ScratchDir dir;
   const std::string path = dir.Name("cfg/DOVorez/settings.ini");
   {
-    KeyFileStore store(path);
+    KeyFileStore store(DefaultEnv(), path);
     auto first = LoadSettings(store);
     ASSERT_TRUE(first.ok());  // missing file: defaults, nothing created by reading
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -141,7 +198,7 @@ TEST(KeyFileStore, WritesAtomicallyAndReadsBack) {
     s.bytQueColor = 3;
     ASSERT_TRUE(SaveSettings(store, s).ok());
   }
-  KeyFileStore again(path);
+  KeyFileStore again(DefaultEnv(), path);
   auto s = LoadSettings(again);
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.value().strFilePath, "/home/u/クイズ.kxd");
@@ -157,7 +214,7 @@ TEST(KeyFileStore, WritesAtomicallyAndReadsBack) {
 TEST(KeyFileStore, KeepsUserLinesWhenSaving) {
   test::ScratchDir dir;
   const std::string path = dir.Write("settings.ini", "; hand-written\n[Option]\nScrollSpd=0\n");
-  KeyFileStore store(path);
+  KeyFileStore store(DefaultEnv(), path);
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.value().bytScrollSpd, 0);
@@ -171,7 +228,7 @@ TEST(KeyFileStore, KeepsUserLinesWhenSaving) {
 TEST(KeyFileStore, BrokenValueReportsThePath) {
   test::ScratchDir dir;
   const std::string path = dir.Write("settings.ini", "[Option]\nQue Color=red\n");
-  KeyFileStore store(path);
+  KeyFileStore store(DefaultEnv(), path);
   auto s = LoadSettings(store);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.status().message().find(path), std::string::npos);
@@ -182,15 +239,73 @@ TEST(KeyFileStore, DefaultPathFollowsXdg) {
   const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
   std::string saved = oldXdg ? oldXdg : "";
   setenv("XDG_CONFIG_HOME", "/x/conf", 1);
-  EXPECT_EQ(KeyFileStore::DefaultPath(), "/x/conf/DOVorez/settings.ini");
+  EXPECT_EQ(DefaultKeyFilePath(), "/x/conf/DOVorez/settings.ini");
   setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
   setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/h", 1);
-  EXPECT_EQ(KeyFileStore::DefaultPath(),
+  EXPECT_EQ(DefaultKeyFilePath(),
             std::string(std::getenv("HOME")) + "/.config/DOVorez/settings.ini");
+  // Without HOME: the password database's home, never the current folder.
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(DefaultKeyFilePath(), std::string(pw->pw_dir) + "/.config/DOVorez/settings.ini");
+  setenv("HOME", savedHome.c_str(), 1);
   if (oldXdg)
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(KeyFileStore, ALinkedFileStaysALinkAndItsTargetGetsTheValue) {
+  test::ScratchDir dir;
+  std::filesystem::create_directories(dir.path() / "dotfiles");
+  const std::string target = dir.Write("dotfiles/settings.ini", "[Option]\nQue Color=1\n");
+  const std::string link = dir.Name("settings.ini");
+  std::filesystem::create_symlink(target, link);
+  KeyFileStore store(DefaultEnv(), link);
+  auto s = LoadSettings(store);
+  ASSERT_TRUE(s.ok());
+  Settings changed = s.value();
+  changed.bytQueColor = 3;
+  ASSERT_TRUE(SaveSettings(store, changed).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  KeyFileStore again(DefaultEnv(), target);
+  EXPECT_EQ(LoadSettings(again).value().bytQueColor, 3);
+}
+
+TEST(KeyFileStore, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+  test::ScratchDir dir;
+  const std::string path = dir.Name("settings.ini");
+  const mode_t old = ::umask(077);
+  {
+    KeyFileStore store(DefaultEnv(), path);
+    EXPECT_TRUE(SaveSettings(store, Settings{}).ok());
+  }
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ::chmod(path.c_str(), 0640);
+  KeyFileStore store(DefaultEnv(), path);
+  EXPECT_TRUE(SaveSettings(store, Settings{}).ok());
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A settings file that is a pipe or a device cannot be read: an error at
+// once, never a wait or endless reading.
+TEST(KeyFileStore, PipesAndDevicesAreUnreadableNotAHang) {
+  test::ScratchDir dir;
+  const std::string fifo = dir.Name("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path :
+       {fifo, std::string("/dev/zero"), std::string("/dev/null"), dir.path().string()}) {
+    KeyFileStore store(DefaultEnv(), path);
+    auto s = LoadSettings(store);
+    EXPECT_FALSE(s.ok()) << path;
+  }
 }
 #else
 TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {

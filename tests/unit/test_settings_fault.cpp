@@ -9,8 +9,8 @@
 #include <random>
 #include <thread>
 
-#include "platform/posix/keyfile_store.h"
 #include "startup/keyfile.h"
+#include "startup/keyfile_store.h"
 #include "support/test_support.h"
 
 namespace dovorez {
@@ -35,7 +35,7 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
   const std::string userLines = "# kept\n[Other]\nx=1\n";
   {
     std::ofstream(path) << userLines;
-    KeyFileStore store(path);
+    KeyFileStore store(DefaultEnv(), path);
     ASSERT_TRUE(SaveSettings(store, SaveNumber(0)).ok());
   }
   // What the file holds after save k: the user's lines and the six values.
@@ -54,7 +54,7 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
   // Kill within about three saves' time, whatever this build's speed.
   auto t0 = std::chrono::steady_clock::now();
   {
-    KeyFileStore store(path);
+    KeyFileStore store(DefaultEnv(), path);
     ASSERT_TRUE(SaveSettings(store, SaveNumber(0)).ok());
   }
   const auto saveTime =
@@ -67,7 +67,7 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      KeyFileStore store(path);
+      KeyFileStore store(DefaultEnv(), path);
       for (int k = first;; ++k) SaveSettings(store, SaveNumber(k));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % window));
@@ -75,7 +75,7 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
     int status = 0;
     waitpid(pid, &status, 0);
     const std::string text = ReadAll(path);
-    KeyFileStore reader(path);
+    KeyFileStore reader(DefaultEnv(), path);
     auto s = LoadSettings(reader);
     ASSERT_TRUE(s.ok()) << "round " << round;
     const std::string& p = s.value().strFilePath;

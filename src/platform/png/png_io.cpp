@@ -1,3 +1,4 @@
+// Provides PNG files for the offline renderer and the tests, through libpng.
 #include "platform/png/png_io.h"
 
 #include <png.h>
@@ -15,35 +16,36 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 }  // namespace
 
 Status WritePng(const std::string& path, PixelView v) {
-  std::string tmp = path + ".part";
-  FilePtr f(std::fopen(tmp.c_str(), "wb"));
-  if (!f) return Status::Error("cannot write " + path);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::remove(tmp.c_str());
-    return Status::Error("cannot encode " + path);
-  }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(v.width), static_cast<png_uint_32>(v.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(v.width) * 3);
+  // The simplified API reports errors by return value, so no setjmp jumps
+  // over a C++ object here.
+  std::vector<png_byte> rgb(static_cast<size_t>(v.width) * v.height * 3);
   for (int y = 0; y < v.height; ++y) {
     const Pixel* p = v.Row(y);
+    png_byte* out = rgb.data() + static_cast<size_t>(y) * v.width * 3;
     for (int x = 0; x < v.width; ++x) {
-      row[3 * x] = static_cast<png_byte>(p[x] >> 16);
-      row[3 * x + 1] = static_cast<png_byte>(p[x] >> 8);
-      row[3 * x + 2] = static_cast<png_byte>(p[x]);
+      out[3 * x] = static_cast<png_byte>(p[x] >> 16);
+      out[3 * x + 1] = static_cast<png_byte>(p[x] >> 8);
+      out[3 * x + 2] = static_cast<png_byte>(p[x]);
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  f.reset();
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) return Status::Error("cannot write " + path);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(v.width);
+  image.height = static_cast<png_uint_32>(v.height);
+  image.format = PNG_FORMAT_RGB;
+  const std::string tmp = path + ".part";
+  bool good;
+  {
+    FilePtr f(std::fopen(tmp.c_str(), "wb"));
+    if (!f) return Status::IoError("cannot write " + path);
+    good = png_image_write_to_stdio(&image, f.get(), 0, rgb.data(), 0, nullptr) != 0;
+    good = std::fclose(f.release()) == 0 && good;
+  }
+  png_image_free(&image);
+  if (!good || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return Status::IoError("cannot write " + path);
+  }
   return Status::Ok();
 }
 

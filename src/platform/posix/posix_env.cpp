@@ -1,116 +1,161 @@
-// The file system on POSIX systems: read-only reads, sizes and the
-// file-pattern look-up of the settings window's OK check. Hidden means a name
-// beginning with ".".
-#include <dirent.h>
+// Provides the file system on POSIX systems: read-only reads of regular files
+// (a pipe, device or socket is refused without waiting on it), sizes, the
+// file-pattern look-up of the settings window's OK check (hidden means a name
+// beginning with "."), atomic replacement that keeps links and permissions,
+// and folder creation.
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "base/env.h"
+#include "platform/posix/posix_handles.h"
 
 namespace dovorez {
 namespace {
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+using posix::UniqueDir;
+using posix::UniqueFd;
+
+Status FromErrno(const std::string& path, int err) {
+  std::string text = path + ": " + std::strerror(err);
+  return err == ENOENT || err == ENOTDIR ? Status::NotFound(std::move(text))
+                                         : Status::IoError(std::move(text));
+}
+
+bool BadName(const std::string& path) {
+  return path.empty() || path.find('\0') != std::string::npos;
+}
+
+std::string Dirname(const std::string& path) {
+  size_t s = path.rfind('/');
+  return s == std::string::npos ? "." : s == 0 ? "/" : path.substr(0, s);
+}
+
+// Where a write to `path` really lands: a symbolic link (or a chain of them)
+// is followed, so that a file kept elsewhere and linked here is the one
+// replaced, and the link stays a link.
+std::string ResolveLinks(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return p;
+    std::string target(buf.data(), static_cast<size_t>(n));
+    p = target[0] == '/' ? target : Dirname(p) + "/" + target;
+  }
+  return p;
+}
+
+mode_t CurrentUmask() {
+  mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
 
 class PosixEnv : public Env {
  public:
   Result<std::string> ReadFile(const std::string& path) override {
-    if (path.find('\0') != std::string::npos) return Status::Error(path + ": invalid file name");
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Status::Error(path + ": " + ErrnoText(errno));
-    std::string data;
+    if (BadName(path)) return Status::Error(path + ": invalid file name");
+    // O_NONBLOCK: opening a pipe nobody writes to must not wait.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd) return FromErrno(path, errno);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) data.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd.get(), &st) != 0) return FromErrno(path, errno);
+    if (!S_ISREG(st.st_mode)) return Status::IoError(path + ": not a regular file");
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        int err = errno;
-        ::close(fd);
-        return Status::Error(path + ": " + ErrnoText(err));
-      }
+      ssize_t n = ::read(fd.get(), buf, sizeof buf);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) return FromErrno(path, errno);
       if (n == 0) break;
       data.append(buf, static_cast<size_t>(n));
     }
-    ::close(fd);
     return data;
   }
 
   Result<uint64_t> FileSize(const std::string& path) override {
+    if (BadName(path)) return Status::Error(path + ": invalid file name");
     struct stat st {};
-    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
-      return Status::Error(path + ": " + ErrnoText(errno));
-    if (!S_ISREG(st.st_mode)) return Status::Error(path + ": not a file");
+    if (::stat(path.c_str(), &st) != 0) return FromErrno(path, errno);
+    if (!S_ISREG(st.st_mode)) return Status::IoError(path + ": not a regular file");
     return static_cast<uint64_t>(st.st_size);
   }
 
   bool MatchesFile(const std::string& pattern) override {
-    if (pattern.empty() || pattern.find('\0') != std::string::npos) return false;
+    if (BadName(pattern)) return false;
     size_t slash = pattern.rfind('/');
     std::string dir = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     if (name.empty() || name[0] == '.') return false;
     if (name.find_first_of("*?") == std::string::npos) return IsRegular(pattern);
-    DIR* d = ::opendir(dir.c_str());
+    UniqueDir d(::opendir(dir.c_str()));
     if (!d) return false;
-    bool found = false;
-    while (dirent* e = ::readdir(d)) {
+    while (dirent* e = ::readdir(d.get())) {
       if (e->d_name[0] == '.') continue;
       if (::fnmatch(name.c_str(), e->d_name, FNM_NOESCAPE) != 0) continue;
-      if (IsRegular(dir + e->d_name)) {
-        found = true;
-        break;
-      }
+      if (IsRegular(dir + e->d_name)) return true;
     }
-    ::closedir(d);
-    return found;
+    return false;
   }
 
   Status WriteFileAtomically(const std::string& path, const std::string& data) override {
-    if (path.empty() || path.find('\0') != std::string::npos)
-      return Status::Error("invalid file name");
-    size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : path.substr(0, slash);
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
+    if (BadName(path)) return Status::Error("invalid file name");
+    const std::string target = ResolveLinks(path);
+    const std::string dir = Dirname(target);
+    std::vector<char> name(target.begin(), target.end());
+    for (char c : std::string(".XXXXXX")) name.push_back(c);
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return Status::Error("cannot write in " + dir + ": " + ErrnoText(errno));
+    UniqueFd fd(::mkstemp(name.data()));
+    if (!fd) return Status::IoError("cannot write in " + dir + ": " + std::strerror(errno));
+    // A replaced file keeps its permissions; a new one gets what the user's
+    // umask allows of the usual 0666 (mkstemp alone would give 0600).
     struct stat old {};
-    // Keep an existing file's permissions; a new one gets the usual 0644.
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    const mode_t mode =
+        ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    ::fchmod(fd.get(), mode);
     bool good = true;
+    int err = 0;
     for (size_t off = 0; good && off < data.size();) {
-      ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+      ssize_t n = ::write(fd.get(), data.data() + off, data.size() - off);
       if (n < 0 && errno == EINTR) continue;
       good = n > 0;
-      if (good) off += static_cast<size_t>(n);
+      if (good)
+        off += static_cast<size_t>(n);
+      else
+        err = n < 0 ? errno : ENOSPC;
     }
-    good = good && ::fsync(fd) == 0;
-    int err = errno;
-    good = (::close(fd) == 0) && good;
-    if (good && ::rename(name.data(), path.c_str()) != 0) {
-      good = false;
-      err = errno;
-    }
+    if (good && ::fsync(fd.get()) != 0) good = false, err = errno;
+    if (!fd.Close() && good) good = false, err = errno;
+    if (good && ::rename(name.data(), target.c_str()) != 0) good = false, err = errno;
     if (!good) {
       ::unlink(name.data());
-      return Status::Error("cannot write " + path + ": " + ErrnoText(err));
+      return Status::IoError("cannot write " + path + ": " + std::strerror(err));
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // make the rename durable
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
+    // Make the rename itself durable.
+    if (UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dfd)
+      ::fsync(dfd.get());
+    return Status::Ok();
+  }
+
+  Status CreateFolder(const std::string& dir) override {
+    if (dir.empty() || dir == "/" || dir == ".") return Status::Ok();
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0)
+      return S_ISDIR(st.st_mode) ? Status::Ok() : Status::IoError(dir + " is not a folder");
+    Status parent = CreateFolder(Dirname(dir));
+    if (!parent.ok()) return parent;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+      return Status::IoError("cannot create " + dir + ": " + std::strerror(errno));
     return Status::Ok();
   }
 

@@ -1,12 +1,18 @@
-// The file system on Windows, through the wide-character API so that any path
-// the user can type reaches the file.
+// Provides the file system on Windows, through the wide-character API so that
+// any path the user can type reaches the file. Only disk files are read: a
+// device or a pipe named as a file is refused without waiting on it.
 #include <windows.h>
 
 #include "base/env.h"
 #include "base/utf8.h"
+#include "platform/win32/win32_handles.h"
 
 namespace dovorez {
 namespace {
+
+using win32::NullIfInvalid;
+using win32::UniqueFile;
+using win32::UniqueFind;
 
 std::string LastErrorText(DWORD err) {
   wchar_t* buf = nullptr;
@@ -20,27 +26,29 @@ std::string LastErrorText(DWORD err) {
   return text;
 }
 
-struct Handle {
-  HANDLE h;
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
+Status FromError(const std::string& path, DWORD err) {
+  std::string text = path + ": " + LastErrorText(err);
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND
+             ? Status::NotFound(std::move(text))
+             : Status::IoError(std::move(text));
+}
 
 class Win32Env : public Env {
  public:
   Result<std::string> ReadFile(const std::string& path) override {
-    Handle f{CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (f.h == INVALID_HANDLE_VALUE)
-      return Status::Error(path + ": " + LastErrorText(GetLastError()));
+    UniqueFile f(
+        NullIfInvalid(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (!f) return FromError(path, GetLastError());
+    if (GetFileType(f.get()) != FILE_TYPE_DISK)
+      return Status::IoError(path + ": not a regular file");
     std::string data;
     char buf[1 << 16];
     for (;;) {
       DWORD got = 0;
-      if (!::ReadFile(f.h, buf, sizeof buf, &got, nullptr))
-        return Status::Error(path + ": " + LastErrorText(GetLastError()));
+      if (!::ReadFile(f.get(), buf, sizeof buf, &got, nullptr))
+        return FromError(path, GetLastError());
       if (got == 0) break;
       data.append(buf, got);
     }
@@ -50,50 +58,61 @@ class Win32Env : public Env {
   Result<uint64_t> FileSize(const std::string& path) override {
     WIN32_FILE_ATTRIBUTE_DATA a{};
     if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &a))
-      return Status::Error(path + ": " + LastErrorText(GetLastError()));
-    if (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Status::Error(path + ": not a file");
+      return FromError(path, GetLastError());
+    if (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      return Status::IoError(path + ": not a regular file");
     return (static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
   }
 
   bool MatchesFile(const std::string& pattern) override {
     if (pattern.empty() || pattern.find('\0') != std::string::npos) return false;
     WIN32_FIND_DATAW fd{};
-    HANDLE h = FindFirstFileW(Utf8ToWide(pattern).c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool found = false;
+    UniqueFind h(NullIfInvalid(FindFirstFileW(Utf8ToWide(pattern).c_str(), &fd)));
+    if (!h) return false;
     do {
       const DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-      if (!(fd.dwFileAttributes & skip)) found = true;
-    } while (!found && FindNextFileW(h, &fd));
-    FindClose(h);
-    return found;
+      if (!(fd.dwFileAttributes & skip)) return true;
+    } while (FindNextFileW(h.get(), &fd));
+    return false;
   }
 
   Status WriteFileAtomically(const std::string& path, const std::string& data) override {
     const std::wstring target = Utf8ToWide(path);
     const std::wstring temp = target + L".part";
+    DWORD err = ERROR_SUCCESS;
     {
-      Handle f{CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr)};
-      if (f.h == INVALID_HANDLE_VALUE)
-        return Status::Error(path + ": " + LastErrorText(GetLastError()));
+      UniqueFile f(NullIfInvalid(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr)));
+      if (!f) return FromError(path, GetLastError());
       DWORD done = 0;
-      bool good = ::WriteFile(f.h, data.data(), static_cast<DWORD>(data.size()), &done, nullptr) &&
-                  done == data.size() && FlushFileBuffers(f.h);
-      if (!good) {
-        DWORD err = GetLastError();
-        CloseHandle(f.h);
-        f.h = INVALID_HANDLE_VALUE;
-        DeleteFileW(temp.c_str());
-        return Status::Error(path + ": " + LastErrorText(err));
-      }
+      if (!::WriteFile(f.get(), data.data(), static_cast<DWORD>(data.size()), &done, nullptr) ||
+          done != data.size() || !FlushFileBuffers(f.get()))
+        err = GetLastError();
     }
-    if (!MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      DWORD err = GetLastError();
+    if (err == ERROR_SUCCESS && !MoveFileExW(temp.c_str(), target.c_str(),
+                                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      err = GetLastError();
+    if (err != ERROR_SUCCESS) {
       DeleteFileW(temp.c_str());
-      return Status::Error(path + ": " + LastErrorText(err));
+      return FromError(path, err);
     }
+    return Status::Ok();
+  }
+
+  Status CreateFolder(const std::string& path) override {
+    if (path.empty()) return Status::Ok();
+    const std::wstring w = Utf8ToWide(path);
+    DWORD a = GetFileAttributesW(w.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES)
+      return (a & FILE_ATTRIBUTE_DIRECTORY) ? Status::Ok()
+                                            : Status::IoError(path + " is not a folder");
+    size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0) {
+      Status parent = CreateFolder(path.substr(0, slash));
+      if (!parent.ok()) return parent;
+    }
+    if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return FromError(path, GetLastError());
     return Status::Ok();
   }
 };

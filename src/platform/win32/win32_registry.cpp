@@ -5,30 +5,25 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "platform/win32/win32_handles.h"
 
 namespace dovorez {
 namespace {
 
 constexpr const wchar_t* kSubKey = L"Software\\DOVorez\\Option";
 
-struct Key {
-  HKEY h = nullptr;
-  ~Key() {
-    if (h) RegCloseKey(h);
-  }
-};
-
 }  // namespace
 
 Result<std::optional<std::string>> RegistryStore::Read(std::string_view key) {
-  Key k;
-  LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, kSubKey, 0, KEY_QUERY_VALUE, &k.h);
+  HKEY raw = nullptr;
+  LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, kSubKey, 0, KEY_QUERY_VALUE, &raw);
+  win32::UniqueKey k(rc == ERROR_SUCCESS ? raw : nullptr);
   if (rc == ERROR_FILE_NOT_FOUND) return std::optional<std::string>();
   if (rc != ERROR_SUCCESS)
-    return Status::Error("Cannot open " + Location() + " (error " + std::to_string(rc) + ").");
+    return Status::IoError("Cannot open " + Location() + " (error " + std::to_string(rc) + ").");
   std::wstring name = Utf8ToWide(key);
   DWORD type = 0, bytes = 0;
-  rc = RegQueryValueExW(k.h, name.c_str(), nullptr, &type, nullptr, &bytes);
+  rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &bytes);
   if (rc == ERROR_FILE_NOT_FOUND) return std::optional<std::string>();
   if (rc != ERROR_SUCCESS)
     return Status::Error("Cannot read \"" + std::string(key) + "\" in " + Location() + ".");
@@ -37,7 +32,7 @@ Result<std::optional<std::string>> RegistryStore::Read(std::string_view key) {
                          " is not a text value (REG_SZ). Remove it, then start DO Vorez again.");
   std::vector<wchar_t> buf(bytes / sizeof(wchar_t) + 1, L'\0');
   DWORD size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-  rc = RegQueryValueExW(k.h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
+  rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
                         &size);
   if (rc != ERROR_SUCCESS)
     return Status::Error("Cannot read \"" + std::string(key) + "\" in " + Location() + ".");
@@ -47,14 +42,15 @@ Result<std::optional<std::string>> RegistryStore::Read(std::string_view key) {
 }
 
 Status RegistryStore::Write(const KeyValues& values) {
-  Key k;
-  LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k.h,
+  HKEY raw = nullptr;
+  LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw,
                             nullptr);
+  win32::UniqueKey k(rc == ERROR_SUCCESS ? raw : nullptr);
   if (rc != ERROR_SUCCESS)
     return Status::Error("Cannot create " + Location() + " (error " + std::to_string(rc) + ").");
   for (const auto& [key, value] : values) {
     std::wstring w = Utf8ToWide(value);
-    rc = RegSetValueExW(k.h, Utf8ToWide(key).c_str(), 0, REG_SZ,
+    rc = RegSetValueExW(k.get(), Utf8ToWide(key).c_str(), 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(w.c_str()),
                         static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
     if (rc != ERROR_SUCCESS)

@@ -1,3 +1,5 @@
+// Provides the text rasteriser on Windows: GDI fonts, drawn without
+// anti-aliasing into a DIB section whose black pixels go to the canvas.
 #include "platform/win32/win32_text.h"
 
 #include <windows.h>
@@ -6,14 +8,14 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "platform/win32/win32_handles.h"
 
 namespace dovorez {
 namespace {
 
 class GdiFont : public Font {
  public:
-  GdiFont(const std::string& face, double points, double dpi) {
-    dc_ = CreateCompatibleDC(nullptr);
+  GdiFont(const std::string& face, double points, double dpi) : dc_(CreateCompatibleDC(nullptr)) {
     LOGFONTW lf{};
     lf.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
     lf.lfWeight = FW_NORMAL;
@@ -23,13 +25,8 @@ class GdiFont : public Font {
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     std::wstring w = Utf8ToWide(face);
     wcsncpy(lf.lfFaceName, w.c_str(), LF_FACESIZE - 1);
-    font_ = CreateFontIndirectW(&lf);
-    old_ = SelectObject(dc_, font_);
-  }
-  ~GdiFont() override {
-    SelectObject(dc_, old_);
-    DeleteObject(font_);
-    DeleteDC(dc_);
+    font_.Reset(CreateFontIndirectW(&lf));
+    selected_ = win32::Selection(dc_.get(), font_.get());
   }
   GdiFont(const GdiFont&) = delete;
   GdiFont& operator=(const GdiFont&) = delete;
@@ -48,40 +45,40 @@ class GdiFont : public Font {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    win32::UniqueBitmap dib(CreateDIBSection(dc_.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib) return;
-    HGDIOBJ oldBmp = SelectObject(dc_, dib);
+    win32::Selection selected(dc_.get(), dib.get());
     auto* px = static_cast<Pixel*>(bits);
     std::fill_n(px, static_cast<size_t>(canvas.width) * canvas.height, kWhite);
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(0, 0, 0));
+    SetBkMode(dc_.get(), TRANSPARENT);
+    SetTextColor(dc_.get(), RGB(0, 0, 0));
     std::wstring w = Utf8ToWide(utf8);
-    TextOutW(dc_, x, y, w.c_str(), static_cast<int>(w.size()));
+    TextOutW(dc_.get(), x, y, w.c_str(), static_cast<int>(w.size()));
     GdiFlush();
     for (int row = 0; row < canvas.height; ++row)
       for (int col = 0; col < canvas.width; ++col)
         if ((px[static_cast<size_t>(row) * canvas.width + col] & 0xFFFFFF) == kBlack)
           canvas.Row(row)[col] = kBlack;
-    SelectObject(dc_, oldBmp);
-    DeleteObject(dib);
   }
 
  private:
   SIZE Extent(std::string_view utf8) {
     std::wstring w = Utf8ToWide(utf8);
     SIZE s{};
-    GetTextExtentPoint32W(dc_, w.c_str(), static_cast<int>(w.size()), &s);
+    GetTextExtentPoint32W(dc_.get(), w.c_str(), static_cast<int>(w.size()), &s);
     if (s.cy == 0) {
       TEXTMETRICW tm{};
-      GetTextMetricsW(dc_, &tm);
+      GetTextMetricsW(dc_.get(), &tm);
       s.cy = tm.tmHeight;
     }
     return s;
   }
 
-  HDC dc_ = nullptr;
-  HFONT font_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  // Declared in the order of release, last first: the font leaves the
+  // context before it is deleted, and the context goes last.
+  win32::UniqueMemoryDc dc_;
+  win32::UniqueFont font_;
+  win32::Selection selected_;
 };
 
 class GdiRasteriser : public TextRasteriser {

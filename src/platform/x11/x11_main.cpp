@@ -18,9 +18,9 @@
 #include "display/screen_sign.h"
 #include "platform/freetype/ft_text.h"
 #include "platform/gtk/gtk_ui.h"
-#include "platform/posix/keyfile_store.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_sign_window.h"
+#include "startup/keyfile_store.h"
 
 using namespace dovorez;
 
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
   facts.hexHandles = true;
   facts.windowRect = [dpy](uint64_t h) { return x11::WindowRect(dpy, static_cast<Window>(h)); };
 
-  KeyFileStore store(KeyFileStore::DefaultPath());
+  KeyFileStore store(DefaultEnv(), DefaultKeyFilePath());
   StartupDecision d =
       DecideStartup(xss ? std::string("/s") : raw, facts, [&] { return LoadSettings(store); });
   switch (d.mode) {

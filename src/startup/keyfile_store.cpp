@@ -1,0 +1,49 @@
+#include "startup/keyfile_store.h"
+
+namespace dovorez {
+namespace {
+
+constexpr const char* kGroup = "Option";
+
+std::string Dirname(const std::string& path) {
+  size_t s = path.rfind('/');
+  return s == std::string::npos ? "." : s == 0 ? "/" : path.substr(0, s);
+}
+
+}  // namespace
+
+Result<std::optional<KeyFile>> KeyFileStore::Load() const {
+  auto text = env_.ReadFile(path_);
+  if (text.status().IsNotFound()) return std::optional<KeyFile>();
+  if (!text.ok())
+    return Status::IoError("Cannot read the settings file " + text.status().message() +
+                           ". Make it readable or remove it, then start DO Vorez again.");
+  return std::optional<KeyFile>(KeyFile::Parse(text.value()));
+}
+
+Result<std::optional<std::string>> KeyFileStore::Read(std::string_view key) {
+  if (!cache_) {
+    auto loaded = Load();
+    if (!loaded.ok()) return loaded.status();
+    cache_ = std::move(loaded).value();
+  }
+  if (!*cache_) return std::optional<std::string>();
+  return (*cache_)->Get(kGroup, key);
+}
+
+Status KeyFileStore::Write(const KeyValues& values) {
+  auto loaded = Load();
+  if (!loaded.ok()) return loaded.status();
+  KeyFile kf = loaded.value() ? *loaded.value() : KeyFile();
+  for (const auto& [k, v] : values) kf.Set(kGroup, k, v);
+  const std::string data = kf.Serialize();
+
+  Status made = env_.CreateFolder(Dirname(path_));
+  if (!made.ok()) return made;
+  Status written = env_.WriteFileAtomically(path_, data);
+  if (!written.ok()) return Status::IoError("Cannot save the settings: " + written.message());
+  cache_ = std::optional<KeyFile>(std::move(kf));
+  return Status::Ok();
+}
+
+}  // namespace dovorez
