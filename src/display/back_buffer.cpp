@@ -7,22 +7,6 @@
 namespace dovorez {
 namespace {
 
-// The part of a w x h copy that lies inside both surfaces: offsets [i0, i1) x [j0, j1).
-struct Clip {
-  int i0, i1, j0, j1;
-  bool empty() const { return i0 >= i1 || j0 >= j1; }
-};
-
-Clip ClipCopy(int dstW, int dstH, int dx, int dy, int w, int h, int srcW, int srcH, int sx,
-              int sy) {
-  auto lo = [](int a, int b) { return static_cast<int>(std::max({0LL, -1LL * a, -1LL * b})); };
-  auto hi = [](int n, long long d1, long long d2) {
-    return static_cast<int>(std::max(0LL, std::min({static_cast<long long>(n), d1, d2})));
-  };
-  return {lo(dx, sx), hi(w, 1LL * dstW - dx, 1LL * srcW - sx), lo(dy, sy),
-          hi(h, 1LL * dstH - dy, 1LL * srcH - sy)};
-}
-
 class PlainBackBuffer : public BackBuffer {
  public:
   PlainBackBuffer(int w, int h, int shift, int rightX)
@@ -69,7 +53,7 @@ class RingBackBuffer : public BackBuffer {
   }
 
   void CopyIn(PixelView src, int sx, int sy, int w, int h, int dx, int dy) override {
-    Clip c = ClipCopy(width_, height_, dx, dy, w, h, src.width, src.height, sx, sy);
+    CopyClip c = ClipCopy(width_, height_, dx, dy, w, h, src.width, src.height, sx, sy);
     if (c.empty()) return;
     PixelView v = s_.view();
     for (int j = c.j0; j < c.j1; ++j) {
@@ -92,7 +76,7 @@ class RingBackBuffer : public BackBuffer {
   }
 
   void CopyWithin(int sx, int sy, int w, int h, int dx, int dy) override {
-    Clip c = ClipCopy(width_, height_, dx, dy, w, h, width_, height_, sx, sy);
+    CopyClip c = ClipCopy(width_, height_, dx, dy, w, h, width_, height_, sx, sy);
     if (c.empty()) return;
     Surface tmp(c.i1 - c.i0, c.j1 - c.j0);
     PixelView t = tmp.view(), v = s_.view();

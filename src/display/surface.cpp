@@ -10,15 +10,21 @@ Surface::Surface(int width, int height, Pixel fill)
       height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
+CopyClip ClipCopy(int dstW, int dstH, int dx, int dy, int w, int h, int srcW, int srcH, int sx,
+                  int sy) {
+  // In 64 bits: offsets near the int limits must not wrap.
+  auto lo = [](long long d, long long s) { return static_cast<int>(std::max({0LL, -d, -s})); };
+  auto hi = [](long long n, long long d1, long long d2) {
+    return static_cast<int>(std::max(0LL, std::min({n, d1, d2})));
+  };
+  return {lo(dx, sx), hi(w, 1LL * dstW - dx, 1LL * srcW - sx), lo(dy, sy),
+          hi(h, 1LL * dstH - dy, 1LL * srcH - sy)};
+}
+
 void CopyRect(PixelView dst, int dx, int dy, int w, int h, PixelView src, int sx, int sy) {
-  // Offsets i, j inside the rectangle for which both ends are inside.
-  long long i0 = std::max({0LL, -static_cast<long long>(dx), -static_cast<long long>(sx)});
-  long long j0 = std::max({0LL, -static_cast<long long>(dy), -static_cast<long long>(sy)});
-  long long i1 = std::min({static_cast<long long>(w), static_cast<long long>(dst.width) - dx,
-                           static_cast<long long>(src.width) - sx});
-  long long j1 = std::min({static_cast<long long>(h), static_cast<long long>(dst.height) - dy,
-                           static_cast<long long>(src.height) - sy});
-  if (i0 >= i1 || j0 >= j1) return;
+  const CopyClip c = ClipCopy(dst.width, dst.height, dx, dy, w, h, src.width, src.height, sx, sy);
+  if (c.empty()) return;
+  const long long i0 = c.i0, i1 = c.i1, j0 = c.j0, j1 = c.j1;
   const size_t bytes = static_cast<size_t>(i1 - i0) * sizeof(Pixel);
   auto row = [&](long long j) {
     std::memmove(dst.Row(static_cast<int>(dy + j)) + dx + i0,

@@ -44,6 +44,16 @@ class Surface {
   std::vector<Pixel> pixels_;
 };
 
+// The part of a w x h copy from (sx, sy) to (dx, dy) whose source and
+// destination pixels both lie inside their surfaces, as offsets
+// [i0, i1) x [j0, j1) into the rectangle.
+struct CopyClip {
+  int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  bool empty() const { return i0 >= i1 || j0 >= j1; }
+};
+CopyClip ClipCopy(int dstW, int dstH, int dx, int dy, int w, int h, int srcW, int srcH, int sx,
+                  int sy);
+
 // Block copy of a w x h rectangle. Only pixels whose source and destination
 // both lie inside their surfaces are copied; overlapping copies within one
 // surface behave as if the source were read first.

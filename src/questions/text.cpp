@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "base/trim.h"
 #include "questions/cp932.h"
 
 namespace dovorez {
 
-std::string TrimSpaces(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
+std::string TrimSpaces(std::string_view s) { return std::string(Trim(s)); }
 
 std::string TrimNull(std::string_view text) {
   size_t nul = text.find('\0');

@@ -1,31 +1,28 @@
 #include "startup/keyfile.h"
 
+#include "base/trim.h"
+
 namespace dovorez {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
+constexpr std::string_view kBlanks = " \t";
 
 std::optional<std::string_view> GroupName(std::string_view line) {
-  std::string_view t = Trim(line);
+  std::string_view t = Trim(line, kBlanks);
   if (t.size() >= 2 && t.front() == '[' && t.back() == ']') return t.substr(1, t.size() - 2);
   return std::nullopt;
 }
 
 // Key and raw value of a "Key=Value" line; nullopt for comments and others.
 std::optional<std::pair<std::string_view, std::string_view>> Entry(std::string_view line) {
-  std::string_view t = Trim(line);
+  std::string_view t = Trim(line, kBlanks);
   if (t.empty() || t[0] == '#' || t[0] == ';') return std::nullopt;
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
   std::string_view value = line.substr(eq + 1);
   size_t b = value.find_first_not_of(" \t");
   value = b == std::string_view::npos ? std::string_view() : value.substr(b);
-  return std::make_pair(Trim(line.substr(0, eq)), value);
+  return std::make_pair(Trim(line.substr(0, eq), kBlanks), value);
 }
 
 std::string Escape(std::string_view v) {
@@ -121,7 +118,7 @@ void KeyFile::Set(std::string_view group, std::string_view key, std::string_view
       continue;
     }
     if (!in) continue;
-    if (!Trim(lines_[i]).empty()) lastInGroup = i;
+    if (!Trim(lines_[i], kBlanks).empty()) lastInGroup = i;
     if (auto e = Entry(lines_[i]); e && e->first == key) existing = i;
   }
   if (existing) {
@@ -130,7 +127,7 @@ void KeyFile::Set(std::string_view group, std::string_view key, std::string_view
     size_t at = (lastInGroup ? *lastInGroup : *groupLine) + 1;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
   } else {
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+    if (!lines_.empty() && !Trim(lines_.back(), kBlanks).empty()) lines_.emplace_back();
     std::string header = "[";
     header += group;
     header += ']';

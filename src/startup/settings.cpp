@@ -1,14 +1,13 @@
 #include "startup/settings.h"
 
+#include "base/trim.h"
 #include "resources/strings.h"
 
 namespace dovorez {
 
 std::optional<uint8_t> ConvertByte(std::string_view text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return std::nullopt;
-  size_t e = text.find_last_not_of(' ');
-  std::string_view digits = text.substr(b, e - b + 1);
+  const std::string_view digits = Trim(text);
+  if (digits.empty()) return std::nullopt;
   unsigned value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;

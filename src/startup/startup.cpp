@@ -1,17 +1,17 @@
 #include "startup/startup.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/numeric.h"
+#include "base/trim.h"
 
 namespace dovorez {
 namespace {
 
 std::optional<uint64_t> ParseHandle(std::string_view text, bool hex) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return std::nullopt;
-  size_t e = text.find_last_not_of(' ');
-  std::string_view t = text.substr(b, e - b + 1);
+  std::string_view t = Trim(text);
+  if (t.empty()) return std::nullopt;
   int base = 10;
   if (hex && t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
     base = 16;
@@ -37,7 +37,9 @@ std::optional<uint64_t> ParseHandle(std::string_view text, bool hex) {
 
 int32_t TwipsPerPixel(double dpi) {
   if (!(dpi > 0)) dpi = 96;
-  return static_cast<int32_t>(RoundHalfEven(1440.0 / dpi));
+  // At 2,880 dots per inch and more the rounded factor would be 0, and every
+  // division by it would fail: one logical unit per pixel is the finest there is.
+  return static_cast<int32_t>(std::max(1LL, RoundHalfEven(1440.0 / dpi)));
 }
 
 StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
@@ -84,7 +86,13 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
       return d;
     }
     g.hwndParent = *h;
-    if (facts.windowRect) g.rcParent = facts.windowRect(*h).value_or(Rect{});
+    std::optional<Rect> host = facts.windowRect ? facts.windowRect(*h) : std::nullopt;
+    if (!host) {
+      d.mode = Mode::kError;
+      d.error = "The preview window " + std::string(Trim(handleText)) + " does not exist.";
+      return d;
+    }
+    g.rcParent = *host;
     g.lngFormWidth = (g.rcParent.right - g.rcParent.left) * g.lngTwipX;
     g.lngFormHeight = (g.rcParent.bottom - g.rcParent.top) * g.lngTwipY;
     d.mode = Mode::kPreview;

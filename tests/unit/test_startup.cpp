@@ -131,10 +131,9 @@ TEST(DecideStartup, PlacementInLogicalUnits) {
   EXPECT_EQ(d.globals.lngFormLeft, 0);
   EXPECT_EQ(d.globals.lngFormWidth, 152 * 15);
   EXPECT_EQ(d.globals.lngFormHeight, 112 * 15);
-  d = DecideStartup("/p 999", Facts(), WithSpeed(1));  // no such window
-  EXPECT_EQ(d.mode, Mode::kPreview);
-  EXPECT_EQ(d.globals.rcParent, Rect{});
-  EXPECT_EQ(d.globals.lngFormWidth, 0);
+  d = DecideStartup("/p 999", Facts(), WithSpeed(1));  // no such window: said, not a 0x0 preview
+  EXPECT_EQ(d.mode, Mode::kError);
+  EXPECT_EQ(d.error, "The preview window 999 does not exist.");
 }
 
 TEST(DecideStartup, BrokenSettingStopsStartup) {
@@ -151,6 +150,10 @@ TEST(TwipsPerPixel, RoundsHalfToEven) {
   EXPECT_EQ(TwipsPerPixel(144), 10);
   EXPECT_EQ(TwipsPerPixel(1440.0 / 12.5), 12);  // 12.5 rounds to the even 12
   EXPECT_EQ(TwipsPerPixel(0), 15);              // a display that reports nothing
+  // A misconfigured dots-per-inch never makes the factor 0 (every division by it would fail).
+  for (double dpi : {1920.0, 2879.0, 2880.0, 5000.0, 1e6, 1e300})
+    EXPECT_EQ(TwipsPerPixel(dpi), 1) << dpi;
+  EXPECT_EQ(TwipsPerPixel(1.0), 1440);
 }
 
 }  // namespace
