@@ -39,7 +39,7 @@ const std::vector<Band>& BandTrace(int w, int h) {
     run.window.keepScreen = false;
     for (int i = 0; i < kTicks; ++i) {
       run.Tick();
-      trace.push_back({run.sign.lngUpdTop(), run.sign.lngUpdH()});
+      trace.push_back({run.s().lngUpdTop, run.s().lngUpdH});
     }
   }
   return trace;
@@ -54,7 +54,7 @@ void Tick(benchmark::State& state, bool plain) {
   long long rows = 0, ticks = 0;
   for (auto _ : state) {
     run.Tick();
-    rows += run.sign.lngUpdH();
+    rows += run.s().lngUpdH;
     ++ticks;
   }
   state.counters["band_rows"] = static_cast<double>(rows) / static_cast<double>(ticks);
@@ -66,8 +66,7 @@ void BM_TickPlain(benchmark::State& state) { Tick(state, true); }
 void BM_BandCopy(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const std::vector<Band>& trace = BandTrace(w, h);
-  const int width =
-      dovorez::InitSurfaceSize(dovorez::test::ScreenGlobals(w, h, BenchSettings())).lngScrW;
+  const int width = dovorez::PlaceWindow(dovorez::test::ScreenGlobals(w, h, BenchSettings())).width;
   Surface back(width, h), window(width, h);
   long long rows = 0;
   size_t i = 0;

@@ -26,3 +26,11 @@ class Random {
 };
 
 }  // namespace dovorez
+
+namespace dovorez {
+
+// A seed from the clocks, for runs that are not meant to repeat: two savers
+// started in the same tick of the wall clock still differ by the steady clock.
+uint64_t ClockSeed();
+
+}  // namespace dovorez

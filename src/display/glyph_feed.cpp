@@ -4,18 +4,12 @@
 
 namespace dovorez {
 
-void TakeCharacter(GlyphState s, Font& font, Surface& canvas) {
-  if (static_cast<size_t>(s.lngCharPos) > s.strText.size()) {
-    s.lngCharPos = 0;
-    s.strChar.assign(1, U'\u3000');
-    s.bytMode = static_cast<uint8_t>((s.bytMode + 1) % 4);
-  } else {
-    s.strChar = s.strText.substr(static_cast<size_t>(s.lngCharPos) - 1, 1);
-  }
-  const std::string ch = U32ToUtf8(s.strChar);
+int DrawGlyph(const std::u32string& ch, Font& font, Surface& canvas) {
+  const std::string utf8 = U32ToUtf8(ch);
   Fill(canvas.view(), kWhite);
-  s.lngCharW = font.TextWidth(ch) - 1;
-  font.Draw(canvas.view(), 0, 0, ch);
+  const int width = font.TextWidth(utf8);
+  font.Draw(canvas.view(), 0, 0, utf8);
+  return width;
 }
 
 }  // namespace dovorez

@@ -1,11 +1,13 @@
-// A display window that lives in memory: the sign's host for offline frames,
+// A display window that lives in memory: the window for offline frames,
 // tests and benchmarks. It keeps the window image the sign writes into and,
 // apart from it, what has been presented: the picture a person would see.
+// Its Run loop is the platforms' loop without the waiting.
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <functional>
 
-#include "display/sign_host.h"
+#include "display/sign.h"
 #include "display/surface.h"
 
 namespace dovorez {
@@ -13,30 +15,41 @@ namespace dovorez {
 class MemoryWindow : public SignHost {
  public:
   MemoryWindow(int width, int height) : image_(width, height), screen_(width, height) {}
+  explicit MemoryWindow(const Placement& p) : MemoryWindow(p.width, p.height) {}
 
   PixelView image() { return image_.view(); }
   const Surface& screen() const { return screen_; }
 
   Point CursorPos() override { return cursor; }
   Point CaretPos() override { return caret; }
-  void SetTimer(int id, int ms) override { timers[id] = ms; }
-  void KillTimer(int id) override { timers.erase(id); }
   void Present(int top, int rows) override {
     ++presents;
     lastTop = top;
     lastRows = rows;
     if (keepScreen) CopyRect(screen_.view(), 0, top, image_.width(), rows, image_.view(), 0, top);
   }
-  void EndProcess() override { ended = true; }
 
-  // The timer that runs now (the signs run one at a time), or 0.
-  int RunningTimer() const { return timers.empty() ? 0 : timers.begin()->first; }
+  // Starts the sign and runs up to `ticks` ticks, adding up the waits the
+  // sign asks for; `after(n)` runs after tick n and may stop the run by
+  // returning false. Returns the ticks run.
+  long long Run(Sign& sign, long long ticks,
+                const std::function<bool(long long)>& after = nullptr) {
+    delay = sign.Start(image());
+    long long n = 0;
+    while (n < ticks && delay > 0) {
+      elapsedMs += delay;
+      delay = sign.Tick();
+      ++n;
+      if (after && !after(n)) break;
+    }
+    return n;
+  }
 
   Point cursor, caret;
   bool keepScreen = true;  // false: presenting costs nothing (benchmarks)
-  std::map<int, int> timers;
-  bool ended = false;
   int presents = 0, lastTop = 0, lastRows = 0;
+  int delay = 0;          // what the sign last asked to wait; 0 once it is over
+  int64_t elapsedMs = 0;  // the time the ticks so far would have taken
 
  private:
   Surface image_, screen_;

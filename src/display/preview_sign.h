@@ -1,36 +1,37 @@
 // The preview (frmPrev): the built-in question and its answer running as
 // single-pixel dots on a 3-pixel grid inside the host's small preview window,
-// one dot column per tick at lngInterval.
+// one dot column per tick of Timer1 at lngInterval.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "display/sign_host.h"
+#include "display/sign.h"
 #include "display/text_raster.h"
 
 namespace dovorez {
 
-class PreviewSign {
+class PreviewSign : public Sign {
  public:
+  struct State {
+    std::u32string strQuestion, strAnswer, strText, strChar;
+    uint8_t bytMode = 0;
+    Pixel lngDotColor[2] = {0x606060, 0x606060};
+    int32_t lngScrW = 0, lngScrH = 0, lngTextH = 0, lngRightX = 0, lngLineTop = 0;
+    int32_t lngColPos = 1, lngCharW = 0, lngCharPos = 0;
+  };
+
+  // The form's load: the built-in question and answer.
   PreviewSign(const Globals& g, SignHost& host, TextRasteriser& text);
 
-  void FormLoad();
-  // StartPreview steps 4 to 8; `window` is the window image, lngScrW x lngScrH.
-  void Start(PixelView window);
-  void OnTimer(int id);
+  Placement placement() const override { return placement_; }
+  int Start(PixelView image) override;
+  int Tick() override;
+  bool Input(SignInput) override { return true; }  // input is the host's
+  void Reshape(int width, int height) override;
 
-  int32_t lngScrW() const { return size_.lngScrW; }
-  int32_t lngScrH() const { return size_.lngScrH; }
-  int32_t lngTextH() const { return lngTextH_; }
-  int32_t lngRightX() const { return lngRightX_; }
-  int32_t lngLineTop() const { return lngLineTop_; }
-  int32_t lngColPos() const { return lngColPos_; }
-  int32_t lngCharW() const { return lngCharW_; }
-  uint8_t bytMode() const { return bytMode_; }
-  const std::u32string& strChar() const { return strChar_; }
-  Pixel litColor() const { return lngDotColor_[1]; }
+  const State& state() const { return s_; }
   const Surface& backBuffer() const { return back_; }
   const Surface& glyphCanvas() const { return glyph_; }
 
@@ -39,16 +40,13 @@ class PreviewSign {
   static Pixel Palette(int index);
 
  private:
+  void FormLoad();
+
   const Globals& g_;
   SignHost& host_;
   TextRasteriser& text_;
-
-  std::u32string strQuestion_, strAnswer_, strText_, strChar_;
-  uint8_t bytMode_ = 0;
-  Pixel lngDotColor_[2] = {kUnlit, kUnlit};
-  SurfaceSize size_;
-  int32_t lngTextH_ = 0, lngRightX_ = 0, lngLineTop_ = 0;
-  int32_t lngColPos_ = 1, lngCharW_ = 0, lngCharPos_ = 0;
+  Placement placement_;
+  State s_;
   PixelView window_;
   Surface back_, glyph_;
   std::unique_ptr<Font> font_;

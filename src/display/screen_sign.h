@@ -2,10 +2,10 @@
 // and wiped in lamps, then questions and answers running right to left, every
 // black glyph pixel one lit lamp.
 //
-// Life: FormLoad (reference positions, colours, questions, intro timer) ->
-// Prepare (back buffer, tile surface, background) -> OnTimer ticks -> ended by
-// CheckEnd. The platform owns the window and its image; the sign draws into a
-// back buffer and copies the changed rows into the window image.
+// Life: created (the form's load: reference positions, colours, questions) ->
+// Start (back buffer, tile surface, background) -> Tick()s -> over when
+// CheckEnd sees input. The window's two timers are the sign's phases: Timer2
+// plays the intro every 100 ms, then Timer1 runs the ticker every 50 ms.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "base/env.h"
 #include "base/random.h"
 #include "display/back_buffer.h"
-#include "display/sign_host.h"
+#include "display/sign.h"
 #include "display/text_raster.h"
 #include "questions/questions.h"
 #include "startup/messages.h"
@@ -30,39 +30,43 @@ struct ScreenOptions {
   bool plainBackBuffer = false;
 };
 
-class ScreenSign {
+class ScreenSign : public Sign {
  public:
+  enum class Phase : uint8_t { kIntro, kTicker, kOver };
+  static constexpr int kIntroInterval = 100;  // Timer2
+  static constexpr int kTickerInterval = 50;  // Timer1
+
+  struct State {
+    Phase phase = Phase::kIntro;
+    int32_t lngScrW = 0, lngScrH = 0, lngStep = 0, lngTextH = 0, lngRightX = 0;
+    Point ptCursorStart, ptCaretStart;
+    int32_t lngQueDot = 0, lngAnsDot = 0;
+    int32_t lngTitleDot[2] = {67, 0};
+    int32_t lngDot[3] = {67, 0, 0};
+    uint8_t bytMode = 0;
+    int32_t lngQueNo = 0;
+    std::u32string strText, strChar;
+    int32_t lngCharPos = 0, lngCharW = 0, lngColPos = 0, lngLineTop = 0;
+    int32_t lngStripX = 0, lngUpdTop = 0, lngUpdH = 0, lngTitleX = 0;
+  };
+
+  // The form's load: remembers the pointer and caret, seeds the generator,
+  // picks the colours and loads the questions (a box for a file that cannot
+  // be used, then the built-in question).
   ScreenSign(const Globals& g, SignHost& host, TextRasteriser& text, Env& env, Messages& messages,
              ScreenOptions options);
 
-  void FormLoad();
-  // StartScreen steps 2 to 8; `window` is the window image, lngScrW x lngScrH.
-  void Prepare(PixelView window);
-  void OnTimer(int id);
-  void OnClick() { CheckEnd(true); }
-  void OnKeyDown() { CheckEnd(true); }
+  Placement placement() const override { return placement_; }
+  int Start(PixelView image) override;
+  int Tick() override;
+  bool Input(SignInput) override;
+  void Reshape(int width, int height) override;
 
-  bool ended() const { return ended_; }
-  // State the tests look at.
-  int32_t lngScrW() const { return size_.lngScrW; }
-  int32_t lngScrH() const { return size_.lngScrH; }
-  int32_t lngTextH() const { return lngTextH_; }
-  int32_t lngRightX() const { return lngRightX_; }
-  int32_t lngLineTop() const { return lngLineTop_; }
-  int32_t lngUpdTop() const { return lngUpdTop_; }
-  int32_t lngUpdH() const { return lngUpdH_; }
-  int32_t lngColPos() const { return lngColPos_; }
-  int32_t lngCharW() const { return lngCharW_; }
-  int32_t lngCharPos() const { return lngCharPos_; }
-  int32_t lngQueDot() const { return lngQueDot_; }
-  int32_t lngAnsDot() const { return lngAnsDot_; }
-  int32_t lngQueNo() const { return lngQueNo_; }
-  uint8_t bytMode() const { return bytMode_; }
-  const std::u32string& strText() const { return strText_; }
-  const std::u32string& strChar() const { return strChar_; }
+  const State& state() const { return s_; }
   const QuestionTable& questions() const { return table_; }
   const Surface& tiles() const { return tiles_; }
   const Surface& glyphCanvas() const { return glyph_; }
+  // Takes the next character (a new record and line when a question starts).
   void NextChar();
 
  private:
@@ -75,36 +79,23 @@ class ScreenSign {
     return p && *p == kBlack;
   }
   void PresentAll();
+  int Interval() const;
 
   const Globals& g_;
   SignHost& host_;
   TextRasteriser& text_;
-  Env& env_;
-  Messages& messages_;
   ScreenOptions options_;
   Random rng_;
-
-  Point ptCursorStart_, ptCaretStart_;
-  int32_t lngQueDot_ = 0, lngAnsDot_ = 0;
-  int32_t lngTitleDot_[2] = {67, 0};
-  int32_t lngDot_[3] = {67, 0, 0};
-  uint8_t bytMode_ = 0;
+  Placement placement_;
+  State s_;
   QuestionTable table_;
 
-  SurfaceSize size_;
-  int32_t lngStep_ = 0, lngTextH_ = 0, lngRightX_ = 0;
   PixelView window_;
   std::unique_ptr<BackBuffer> back_;
   Surface tiles_;  // rows 0-15 lamp sheet, 16-95 strip sheet
   Surface glyph_;  // Picture1
   Surface title_;  // Picture2
   std::unique_ptr<Font> displayFont_, titleFont_;
-
-  int32_t lngQueNo_ = 0;
-  std::u32string strText_, strChar_;
-  int32_t lngCharPos_ = 0, lngCharW_ = 0, lngColPos_ = 0, lngLineTop_ = 0;
-  int32_t lngStripX_ = 0, lngUpdTop_ = 0, lngUpdH_ = 0, lngTitleX_ = 0;
-  bool ended_ = false;
 };
 
 }  // namespace dovorez

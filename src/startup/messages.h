@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <utility>
 
 namespace dovorez {
 
@@ -15,6 +17,20 @@ class MessageBoxHost {
   virtual ~MessageBoxHost() = default;
   // Modal; returns the pressed button.
   virtual uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) = 0;
+};
+
+// Boxes written as lines instead: where no box may be shown (inside
+// XScreenSaver, whose daemon owns the screen and logs its hacks' stderr) and
+// in tools without windows. Every box is answered with OK.
+class StreamBoxes : public MessageBoxHost {
+ public:
+  explicit StreamBoxes(std::ostream& out, std::string prefix = "dovorez")
+      : out_(out), prefix_(std::move(prefix)) {}
+  uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) override;
+
+ private:
+  std::ostream& out_;
+  std::string prefix_;
 };
 
 class Messages {

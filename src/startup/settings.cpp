@@ -36,7 +36,7 @@ Status ReadByte(SettingsStore& store, const char* key, uint8_t def, uint8_t& out
   auto v = ConvertByte(*r.value());
   if (!v)
     return Status::Error("The setting \"" + std::string(key) + "\" in " + store.Location() +
-                         " holds \"" + *r.value() +
+                         " holds \"" + QuoteForMessage(*r.value()) +
                          "\", which is not a whole number from 0 to 255. Correct or remove it, "
                          "then start DO Vorez again.");
   out = *v;

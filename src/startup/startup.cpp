@@ -82,14 +82,16 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
                     "The preview needs the host window's handle after /p, written as a "
                     "whole number") +
                 (facts.hexHandles ? " (decimal, or hexadecimal with 0x)" : "") +
-                ", for example \"/p 1234\"; the command line was \"" + std::string(raw) + "\".";
+                ", for example \"/p 1234\"; the command line was \"" + QuoteForMessage(raw) + "\".";
       return d;
     }
     g.hwndParent = *h;
     std::optional<Rect> host = facts.windowRect ? facts.windowRect(*h) : std::nullopt;
     if (!host) {
       d.mode = Mode::kError;
-      d.error = "The preview window " + std::string(Trim(handleText)) + " does not exist.";
+      d.error = "The preview window ";
+      d.error += QuoteForMessage(Trim(handleText));
+      d.error += " does not exist.";
       return d;
     }
     g.rcParent = *host;

@@ -27,17 +27,17 @@ inline Globals PreviewGlobals(int width, int height, Settings s = Settings{}) {
 struct ScreenRun {
   explicit ScreenRun(const Globals& globals, ScreenOptions o = {}, Env* env = nullptr)
       : g(globals),
-        window(InitSurfaceSize(g).lngScrW, InitSurfaceSize(g).lngScrH),
+        window(PlaceWindow(g)),
         messages(boxes),
         sign(g, window, text, env ? *env : mem, messages, o) {
-    sign.FormLoad();
-    sign.Prepare(window.image());
+    delay = sign.Start(window.image());
   }
-  void Tick() { sign.OnTimer(window.RunningTimer()); }
+  void Tick() { delay = sign.Tick(); }
+  const ScreenSign::State& s() const { return sign.state(); }
   // Ticks until the intro has handed over to the ticker; returns how many.
   int RunIntro() {
     int n = 0;
-    while (window.RunningTimer() == kTimer2 && n < 10000) {
+    while (s().phase == ScreenSign::Phase::kIntro && n < 10000) {
       Tick();
       ++n;
     }
@@ -51,22 +51,22 @@ struct ScreenRun {
   Messages messages;
   MemEnv mem;
   ScreenSign sign;
+  int delay = 0;  // what the sign last asked to wait
 };
 
 struct PreviewRun {
   explicit PreviewRun(const Globals& globals)
-      : g(globals),
-        window(InitSurfaceSize(g).lngScrW, InitSurfaceSize(g).lngScrH),
-        sign(g, window, text) {
-    sign.FormLoad();
-    sign.Start(window.image());
+      : g(globals), window(PlaceWindow(g)), sign(g, window, text) {
+    delay = sign.Start(window.image());
   }
-  void Tick() { sign.OnTimer(window.RunningTimer()); }
+  void Tick() { delay = sign.Tick(); }
+  const PreviewSign::State& s() const { return sign.state(); }
 
   Globals g;
   MemoryWindow window;
   TestRasteriser text;
   PreviewSign sign;
+  int delay = 0;
 };
 
 }  // namespace dovorez::test

@@ -20,21 +20,21 @@ TEST(PreviewSign, EntryColumnAndBand) {
       {152, 112, 150, -3}, {150, 112, 147, -3}, {151, 240, 150, 60}, {0, 0, -3, -60}};
   for (const Case& c : cases) {
     PreviewRun run(PreviewGlobals(c.w, c.h));
-    EXPECT_EQ(run.sign.lngTextH(), 40);
-    EXPECT_EQ(run.sign.lngRightX(), c.rightX) << c.w;
-    EXPECT_EQ(run.sign.lngLineTop(), c.lineTop) << c.h;
+    EXPECT_EQ(run.s().lngTextH, 40);
+    EXPECT_EQ(run.s().lngRightX, c.rightX) << c.w;
+    EXPECT_EQ(run.s().lngLineTop, c.lineTop) << c.h;
     for (int i = 0; i < 50; ++i) run.Tick();
   }
 }
 
 TEST(PreviewSign, GreyDotsOnAThreePixelGrid) {
   PreviewRun run(PreviewGlobals(152, 112));
-  EXPECT_EQ(run.window.timers, (std::map<int, int>{{kTimer1, 25}}));
+  EXPECT_EQ(run.delay, 25);  // Timer1 at lngInterval
   run.Tick();
   PixelView shown = run.window.screen().view();
   for (int y = 0; y < 112; ++y)
     for (int x = 0; x < 152; ++x) {
-      if (x == run.sign.lngRightX()) continue;  // the entering column
+      if (x == run.s().lngRightX) continue;  // the entering column
       Pixel want = (x % 3 == 0 && y % 3 == 0) ? PreviewSign::kUnlit : kBlack;
       ASSERT_EQ(shown.Row(y)[x], want) << x << "," << y;
     }
@@ -46,19 +46,20 @@ TEST(PreviewSign, OneGlyphColumnPerTickFromColumnZero) {
   PreviewRun run(PreviewGlobals(151, 240, s));
   test::TestFont font(40);
   run.Tick();
-  const char32_t first = run.sign.strChar()[0];
-  EXPECT_EQ(run.sign.lngCharW(), 39);
-  EXPECT_EQ(run.sign.litColor(), Rgb(128, 128, 255));
+  const char32_t first = run.s().strChar[0];
+  EXPECT_EQ(run.s().lngCharW, 39);
+  EXPECT_EQ(run.s().lngDotColor[1], Rgb(128, 128, 255));
   for (int col = 0; col < 40; ++col) {
     if (col > 0) run.Tick();
     // The column entered at lngRightX has moved left by 3 per later tick; check the newest.
     for (int r = 0; r <= 40; ++r) {
-      Pixel want = font.IsLit(first, col, r) && r < 41 ? run.sign.litColor() : PreviewSign::kUnlit;
+      Pixel want =
+          font.IsLit(first, col, r) && r < 41 ? run.s().lngDotColor[1] : PreviewSign::kUnlit;
       ASSERT_EQ(run.window.screen().view().Row(60 + 3 * r)[150], want) << col << "," << r;
     }
   }
   run.Tick();
-  EXPECT_NE(run.sign.strChar()[0], first);  // 40 ticks for a 40-pixel glyph
+  EXPECT_NE(run.s().strChar[0], first);  // 40 ticks for a 40-pixel glyph
 }
 
 TEST(PreviewSign, BlankThenAnswerInTheAnswerColour) {
@@ -71,9 +72,9 @@ TEST(PreviewSign, BlankThenAnswerInTheAnswerColour) {
   for (int i = 0; i < 49 * 40;
        ++i) {  // 47 question characters, a blank, the first answer character
     run.Tick();
-    if (run.sign.lngColPos() == 1) {
-      seen += run.sign.strChar();
-      colours.push_back(run.sign.litColor());
+    if (run.s().lngColPos == 1) {
+      seen += run.s().strChar;
+      colours.push_back(run.s().lngDotColor[1]);
     }
   }
   ASSERT_GE(seen.size(), 49u);
@@ -90,7 +91,7 @@ TEST(PreviewSign, OutOfRangeColoursUseTheDefaults) {
   s.bytFontSize = 7;
   PreviewRun run(PreviewGlobals(152, 112, s));
   run.Tick();
-  EXPECT_EQ(run.sign.litColor(), PreviewSign::Palette(0));
+  EXPECT_EQ(run.s().lngDotColor[1], PreviewSign::Palette(0));
 }
 
 }  // namespace

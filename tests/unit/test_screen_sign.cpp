@@ -23,31 +23,31 @@ Settings Speed(uint8_t spd) {
 }
 
 TEST(InitSurface, WindowReachesOneScrollStepBeyondTheScreen) {
-  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(1))).lngScrW, 1044);
-  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(1))).lngScrH, 768);
-  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(2))).lngScrW, 1034);
-  EXPECT_EQ(InitSurfaceSize(ScreenGlobals(1024, 768, Speed(0))).lngScrW, 1054);
-  EXPECT_EQ(InitSurfaceSize(test::PreviewGlobals(152, 112)).lngScrW, 152);
-  EXPECT_EQ(InitSurfaceSize(test::PreviewGlobals(152, 112)).lngScrH, 112);
+  EXPECT_EQ(PlaceWindow(ScreenGlobals(1024, 768, Speed(1))).width, 1044);
+  EXPECT_EQ(PlaceWindow(ScreenGlobals(1024, 768, Speed(1))).height, 768);
+  EXPECT_EQ(PlaceWindow(ScreenGlobals(1024, 768, Speed(2))).width, 1034);
+  EXPECT_EQ(PlaceWindow(ScreenGlobals(1024, 768, Speed(0))).width, 1054);
+  EXPECT_EQ(PlaceWindow(test::PreviewGlobals(152, 112)).width, 152);
+  EXPECT_EQ(PlaceWindow(test::PreviewGlobals(152, 112)).height, 112);
   Globals g = ScreenGlobals(1024, 768);
-  EXPECT_EQ(GlyphCanvasSize(g).lngScrW, 49);
-  EXPECT_EQ(GlyphCanvasSize(g).lngScrH, 41);
-  EXPECT_EQ(TitleCanvasSize(g).lngScrW, 80);
-  EXPECT_EQ(TitleCanvasSize(g).lngScrH, 100);
+  EXPECT_EQ(GlyphCanvasSize(g).width, 49);
+  EXPECT_EQ(GlyphCanvasSize(g).height, 41);
+  EXPECT_EQ(TitleCanvasSize(g).width, 80);
+  EXPECT_EQ(TitleCanvasSize(g).height, 100);
 }
 
 TEST(ScreenSign, RightColumnAndColourTiles) {
   const std::pair<int, int> widths[] = {{1024, 1030}, {1020, 1030}, {1029, 1030}, {1030, 1040}};
   for (auto [screen, right] : widths) {
     ScreenRun run(ScreenGlobals(screen, 40, Speed(1)));
-    EXPECT_EQ(run.sign.lngRightX(), right) << run.sign.lngScrW();
+    EXPECT_EQ(run.s().lngRightX, right) << run.s().lngScrW;
   }
   Settings s;
   s.bytQueColor = 2;
   s.bytAnsColor = 3;
   ScreenRun run(ScreenGlobals(100, 50, s));
-  EXPECT_EQ(run.sign.lngQueDot(), 35);
-  EXPECT_EQ(run.sign.lngAnsDot(), 51);
+  EXPECT_EQ(run.s().lngQueDot, 35);
+  EXPECT_EQ(run.s().lngAnsDot, 51);
 }
 
 TEST(ScreenSign, FirstFrameIsUnlitLampsEverywhere) {
@@ -63,21 +63,20 @@ TEST(ScreenSign, FirstFrameIsUnlitLampsEverywhere) {
 
 TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
   ScreenRun run(ScreenGlobals(640, 480));
-  EXPECT_EQ(run.window.timers, (std::map<int, int>{{kTimer2, 100}}));
+  EXPECT_EQ(run.delay, 100);  // Timer2
   // The title font is 14.25 points: 19 pixels at 96 dpi.
   EXPECT_EQ(run.RunIntro(), 2 * 19 + 4);
-  EXPECT_EQ(run.window.timers, (std::map<int, int>{{kTimer1, 50}}));
-  EXPECT_EQ(run.sign.bytMode(), 0);
-  EXPECT_EQ(run.sign.lngCharPos(), 0);
-  EXPECT_EQ(run.sign.lngCharW(), 0);
-  EXPECT_GT(run.sign.lngColPos(), 0);
+  EXPECT_EQ(run.delay, 50);  // Timer1
+  EXPECT_EQ(run.s().bytMode, 0);
+  EXPECT_EQ(run.s().lngCharPos, 0);
+  EXPECT_EQ(run.s().lngCharW, 0);
+  EXPECT_GT(run.s().lngColPos, 0);
   // The title sits centred on the lamp grid; its top row is left for the first band.
-  EXPECT_EQ(run.sign.lngLineTop(), ((480 - 190) / 2) / 10 * 10);
-  const int titleTop = run.sign.lngLineTop();
+  EXPECT_EQ(run.s().lngLineTop, ((480 - 190) / 2) / 10 * 10);
+  const int titleTop = run.s().lngLineTop;
   run.Tick();
-  EXPECT_EQ(run.sign.lngUpdTop(), std::min(titleTop, run.sign.lngLineTop()));
-  EXPECT_EQ(run.sign.lngUpdH(),
-            std::abs(run.sign.lngLineTop() - titleTop) + 10 * run.sign.lngTextH());
+  EXPECT_EQ(run.s().lngUpdTop, std::min(titleTop, run.s().lngLineTop));
+  EXPECT_EQ(run.s().lngUpdH, std::abs(run.s().lngLineTop - titleTop) + 10 * run.s().lngTextH);
 }
 
 TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
@@ -89,8 +88,8 @@ TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
   test::TestFont font(19);
   const Surface& lamps = LampBitmap();
   int lit = 0;
-  const int left = ((run.sign.lngScrW() - 10 * font.TextWidth("DO Vorez")) / 2) / 10 * 10;
-  const int top = run.sign.lngLineTop();
+  const int left = ((run.s().lngScrW - 10 * font.TextWidth("DO Vorez")) / 2) / 10 * 10;
+  const int top = run.s().lngLineTop;
   for (int ty = 0; ty < 19; ++ty) {
     int gx = 0;
     for (char32_t c : std::u32string(U"DO Vorez")) {
@@ -119,8 +118,8 @@ TEST(ScreenSign, RecordTakesNPlusMPlusTwoCharacters) {
   std::u32string chars;
   for (int i = 0; i < 2 * (3 + 2 + 2); ++i) {
     run.sign.NextChar();
-    modes.push_back(run.sign.bytMode());
-    chars += run.sign.strChar();
+    modes.push_back(run.s().bytMode);
+    chars += run.s().strChar;
   }
   EXPECT_EQ(modes, (std::vector<int>{1, 1, 1, 2, 3, 3, 0, 1, 1, 1, 2, 3, 3, 0}));
   EXPECT_EQ(chars, U"ＡＢＣ\u3000xy\u3000ＡＢＣ\u3000xy\u3000");
@@ -130,14 +129,14 @@ TEST(ScreenSign, RecordTakesNPlusMPlusTwoCharacters) {
 TEST(ScreenSign, NewLinesAreLampRowsWithinTheScreen) {
   ScreenRun run(ScreenGlobals(300, 768));
   run.RunIntro();
-  const int m = 768 - 10 * run.sign.lngTextH();
+  const int m = 768 - 10 * run.s().lngTextH;
   for (int i = 0; i < 300; ++i) {
-    while (run.sign.bytMode() != 0) run.sign.NextChar();
+    while (run.s().bytMode != 0) run.sign.NextChar();
     run.sign.NextChar();
-    EXPECT_EQ(run.sign.lngLineTop() % 10, 0);
-    EXPECT_GE(run.sign.lngLineTop(), 0);
-    EXPECT_LE(run.sign.lngLineTop(), m + 1);
-    EXPECT_EQ(run.sign.lngQueNo(), 0);  // built-in question
+    EXPECT_EQ(run.s().lngLineTop % 10, 0);
+    EXPECT_GE(run.s().lngLineTop, 0);
+    EXPECT_LE(run.s().lngLineTop, m + 1);
+    EXPECT_EQ(run.s().lngQueNo, 0);  // built-in question
   }
 }
 
@@ -148,16 +147,16 @@ TEST(ScreenSign, CharacterStaysFloorOfWidthMinusOneOverStepPlusOneTicks) {
     run.RunIntro();
     const int step = 3 - spd;
     run.Tick();  // first character of the built-in question (full-width)
-    const int w = run.sign.lngCharW() + 1;
+    const int w = run.s().lngCharW + 1;
     int ticks = 1;
-    std::u32string first = run.sign.strChar();
+    std::u32string first = run.s().strChar;
     while (true) {
       run.Tick();
-      if (run.sign.lngColPos() == step) break;  // a new character was taken
+      if (run.s().lngColPos == step) break;  // a new character was taken
       ++ticks;
     }
     EXPECT_EQ(ticks, (w - 1) / step + 1) << "speed " << int(spd);
-    EXPECT_NE(run.sign.strChar(), first);
+    EXPECT_NE(run.s().strChar, first);
   }
 }
 
@@ -167,14 +166,14 @@ TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtTheEntryColumn) {
   const Surface& lamps = LampBitmap();
   test::TestFont font(32);  // 24 points at 96 dpi
   for (int t = 0; t < 40; ++t) {
-    int colPos = run.sign.lngColPos() > run.sign.lngCharW() ? 0 : run.sign.lngColPos();
+    int colPos = run.s().lngColPos > run.s().lngCharW ? 0 : run.s().lngColPos;
     run.Tick();
-    char32_t c = run.sign.strChar()[0];
-    const int entry = run.sign.lngRightX() - 30;
-    for (int r = 0; r <= run.sign.lngTextH(); ++r) {
-      int y = run.sign.lngLineTop() + 10 * r;
-      if (y + 4 >= run.sign.lngScrH() || y < run.sign.lngUpdTop() ||
-          y >= run.sign.lngUpdTop() + run.sign.lngUpdH())
+    char32_t c = run.s().strChar[0];
+    const int entry = run.s().lngRightX - 30;
+    for (int r = 0; r <= run.s().lngTextH; ++r) {
+      int y = run.s().lngLineTop + 10 * r;
+      if (y + 4 >= run.s().lngScrH || y < run.s().lngUpdTop ||
+          y >= run.s().lngUpdTop + run.s().lngUpdH)
         continue;
       for (int j = 0; j < 3; ++j) {
         bool lit = font.IsLit(c, colPos + 1 + j, r) && colPos + 1 + j < 49 && r < 41;
@@ -194,11 +193,10 @@ TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
       int before = run.window.presents;
       run.Tick();
       if (run.window.presents == before) continue;  // nothing in the band changed
-      EXPECT_GE(run.window.lastTop, run.sign.lngUpdTop());
-      EXPECT_LE(run.window.lastTop + run.window.lastRows,
-                run.sign.lngUpdTop() + run.sign.lngUpdH());
+      EXPECT_GE(run.window.lastTop, run.s().lngUpdTop);
+      EXPECT_LE(run.window.lastTop + run.window.lastRows, run.s().lngUpdTop + run.s().lngUpdH);
       if (plain) {
-        EXPECT_EQ(run.window.lastRows, run.sign.lngUpdH());
+        EXPECT_EQ(run.window.lastRows, run.s().lngUpdH);
       }
     }
   }
@@ -211,15 +209,18 @@ TEST(ScreenSign, EndsOnAnyPointerOrCaretMoveAtTheNextTickAndAtOnceOnInput) {
     run.Tick();
     if (w == kPointer) run.window.cursor.x += 1;
     if (w == kCaret) run.window.caret.y -= 1;
-    if (w == kClick) run.sign.OnClick();
-    if (w == kKey) run.sign.OnKeyDown();
-    EXPECT_EQ(run.window.ended, w == kClick || w == kKey) << w;
+    if (w == kClick) {
+      EXPECT_FALSE(run.sign.Input(SignInput::kClick));
+    }
+    if (w == kKey) {
+      EXPECT_FALSE(run.sign.Input(SignInput::kKey));
+    }
+    EXPECT_EQ(run.s().phase == ScreenSign::Phase::kOver, w == kClick || w == kKey) << w;
     int presents = run.window.presents;
     run.Tick();
-    EXPECT_EQ(run.window.ended, w != kNothing) << w;
+    EXPECT_EQ(run.delay == 0, w != kNothing) << w;  // a tick of an ended sign asks for no more
     if (w != kNothing) {
       EXPECT_EQ(run.window.presents, presents);  // no drawing once it has ended
-      EXPECT_TRUE(run.window.timers.empty());
     }
   }
 }
@@ -227,9 +228,9 @@ TEST(ScreenSign, EndsOnAnyPointerOrCaretMoveAtTheNextTickAndAtOnceOnInput) {
 TEST(ScreenSign, InsideXScreenSaverInputIsTheDaemonsBusiness) {
   ScreenRun run(ScreenGlobals(200, 100), {0, false, false});
   run.window.cursor.x += 5;
-  run.sign.OnKeyDown();
+  EXPECT_TRUE(run.sign.Input(SignInput::kKey));
   run.Tick();
-  EXPECT_FALSE(run.window.ended);
+  EXPECT_GT(run.delay, 0);
 }
 
 TEST(ScreenSign, MissingQuestionFileShowsTheBoxAndRunsTheBuiltinQuestion) {
@@ -248,11 +249,11 @@ TEST(ScreenSign, StoredValuesOutOfRangeStayInBounds) {
   s.bytFontSize = 7;
   s.bytScrollSpd = 200;
   ScreenRun run(ScreenGlobals(320, 240, s));
-  EXPECT_EQ(run.sign.lngQueDot(), 3);   // the question's default, green
-  EXPECT_EQ(run.sign.lngAnsDot(), 19);  // the answer's default, orange
+  EXPECT_EQ(run.s().lngQueDot, 3);   // the question's default, green
+  EXPECT_EQ(run.s().lngAnsDot, 19);  // the answer's default, orange
   EXPECT_EQ(run.g.lngStep, 1);
   for (int i = 0; i < 600; ++i) run.Tick();
-  EXPECT_FALSE(run.window.ended);
+  EXPECT_EQ(run.delay, 50);
 }
 
 TEST(ScreenSign, TinyAndNarrowScreensDoNotBreak) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "base/env.h"
@@ -17,14 +18,6 @@
 using namespace dovorez;
 
 namespace {
-
-class StderrBoxes : public MessageBoxHost {
- public:
-  uint8_t Show(BoxStyle, const std::string& caption, const std::string& text) override {
-    std::cerr << "[" << caption << "] " << text << "\n";
-    return kIdOk;
-  }
-};
 
 int Usage(const char* why) {
   std::cerr
@@ -104,22 +97,17 @@ int main(int argc, char** argv) {
   StartupDecision d =
       DecideStartup(mode == "screen" ? "/s" : "/p 1", facts, [&] { return Result<Settings>(s); });
   const Globals& g = d.globals;
-  SurfaceSize size = InitSurfaceSize(g);
-  MemoryWindow window(size.lngScrW, size.lngScrH);
+  MemoryWindow window(PlaceWindow(g));
   auto text = MakeFreeTypeRasteriser();
-  StderrBoxes boxes;
+  StreamBoxes boxes(std::cerr, "dovorez-render");
   Messages messages(boxes);
 
-  ScreenSign screen(g, window, *text, DefaultEnv(), messages,
-                    {static_cast<uint64_t>(seed), true, false});
-  PreviewSign preview(g, window, *text);
-  if (mode == "screen") {
-    screen.FormLoad();
-    screen.Prepare(window.image());
-  } else {
-    preview.FormLoad();
-    preview.Start(window.image());
-  }
+  std::unique_ptr<Sign> sign;
+  if (mode == "screen")
+    sign = std::make_unique<ScreenSign>(g, window, *text, DefaultEnv(), messages,
+                                        ScreenOptions{static_cast<uint64_t>(seed), true, false});
+  else
+    sign = std::make_unique<PreviewSign>(g, window, *text);
   // The screen sign's window reaches beyond the screen by one scroll step;
   // the picture is the part on the screen.
   Surface shown(static_cast<int>(width), static_cast<int>(height));
@@ -129,13 +117,10 @@ int main(int argc, char** argv) {
     if (!st.ok()) std::cerr << "dovorez-render: " << st.message() << "\n";
     return st.ok();
   };
-  for (long long t = 1; t <= ticks; ++t) {
-    int id = window.RunningTimer();
-    if (mode == "screen")
-      screen.OnTimer(id);
-    else
-      preview.OnTimer(id);
-    if (every > 0 && t % every == 0 && !save(Numbered(out, t))) return 1;
-  }
-  return save(out) ? 0 : 1;
+  bool saved = true;
+  window.Run(*sign, ticks, [&](long long t) {
+    if (every > 0 && t % every == 0) saved = save(Numbered(out, t));
+    return saved;
+  });
+  return saved && save(out) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // with the two filters, and OK and Cancel through the settings model.
 #include "platform/gtk/gtk_ui.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
@@ -12,7 +13,7 @@
 
 #include "base/env.h"
 #include "display/bitmap.h"
-#include "display/sign_host.h"
+#include "display/sign.h"
 #include "platform/freetype/fc_fonts.h"
 #include "platform/freetype/ft_text.h"
 #include "resources/strings.h"
@@ -40,7 +41,23 @@ uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std
   gtk_window_set_title(GTK_WINDOW(d), caption.c_str());
   gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
+  struct Wake {
+    GtkWidget* dialog;
+    bool fired = false;
+  } wake{d};
+  guint source = 0;
+  if (wakeFd_ >= 0)
+    source = g_unix_fd_add(
+        wakeFd_, G_IO_IN,
+        [](gint, GIOCondition, gpointer p) -> gboolean {
+          auto* w = static_cast<Wake*>(p);
+          w->fired = true;
+          gtk_dialog_response(GTK_DIALOG(w->dialog), GTK_RESPONSE_CANCEL);
+          return G_SOURCE_REMOVE;
+        },
+        &wake);
   int response = gtk_dialog_run(GTK_DIALOG(d));
+  if (source && !wake.fired) g_source_remove(source);
   gtk_widget_destroy(d);
   while (gtk_events_pending()) gtk_main_iteration();
   return response == GTK_RESPONSE_YES ? kIdYes : response == GTK_RESPONSE_NO ? kIdNo : kIdOk;

@@ -15,7 +15,13 @@ bool Init();
 
 class MessageBoxes : public MessageBoxHost {
  public:
+  // A box closes by itself when `wakeFd` becomes readable: the saver's
+  // termination signals write there, and a box must not hold them back.
+  explicit MessageBoxes(int wakeFd = -1) : wakeFd_(wakeFd) {}
   uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) override;
+
+ private:
+  int wakeFd_;
 };
 
 // Shows "DO Vorez Setting" and returns when it closes.

@@ -1,16 +1,16 @@
-// dovorez.scr: the Windows screen saver. The host passes /s (full screen),
-// /p <window> (live preview in that window), /c or nothing (settings window).
+// Provides dovorez.scr, the Windows screen saver: the host passes /s (full
+// screen), /p <window> (live preview in that window), /c or nothing (settings
+// window). It gathers the system's facts, decides the mode and hands over to
+// the shared runners or the settings window.
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "base/env.h"
 #include "base/utf8.h"
-#include "display/preview_sign.h"
-#include "display/screen_sign.h"
+#include "display/sign_run.h"
 #include "platform/win32/win32_dc.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_sign_window.h"
@@ -44,58 +44,10 @@ std::string ProgramFolder() {
   return WideToUtf8(slash == std::wstring::npos ? L"." : p.substr(0, slash));
 }
 
-uint64_t ClockSeed() {
-  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-         (static_cast<uint64_t>(GetCurrentProcessId()) << 32);
-}
-
 void ReportError(const std::string& text) {
   std::fprintf(stderr, "dovorez: %s\n", text.c_str());
   std::fflush(stderr);
   MessageBoxW(nullptr, Utf8ToWide(text).c_str(), L"DO Vorez", MB_ICONHAND | MB_OK | MB_TASKMODAL);
-}
-
-int RunScreen(HINSTANCE instance, const Globals& g) {
-  win32::MessageBoxes boxes;
-  Messages messages(boxes);
-  auto text = MakeGdiRasteriser();
-  const SurfaceSize size = InitSurfaceSize(g);
-  win32::SignWindow window(instance, true, nullptr, g.lngFormLeft / g.lngTwipX,
-                           g.lngFormTop / g.lngTwipY, size.lngScrW, size.lngScrH);
-  if (!window.ok()) {
-    ReportError("cannot create the saver's window.");
-    return 1;
-  }
-  ScreenSign sign(g, window, *text, DefaultEnv(), messages, {ClockSeed(), true, false});
-  sign.FormLoad();
-  sign.Prepare(window.image());
-  window.Show();
-  window.Run(
-      {[&](int id) { sign.OnTimer(id); }, [&] { sign.OnKeyDown(); }, [&] { sign.OnClick(); }});
-  return 0;
-}
-
-int RunPreview(HINSTANCE instance, Globals g) {
-  HWND host = reinterpret_cast<HWND>(static_cast<uintptr_t>(g.hwndParent));
-  if (!IsWindow(host)) {
-    std::fprintf(stderr, "dovorez: the preview window %llu does not exist.\n",
-                 static_cast<unsigned long long>(g.hwndParent));
-    return 1;
-  }
-  RECT client{};
-  GetClientRect(host, &client);  // the preview fills the host's drawing area
-  g.lngFormWidth = (client.right - client.left) * g.lngTwipX;
-  g.lngFormHeight = (client.bottom - client.top) * g.lngTwipY;
-  auto text = MakeGdiRasteriser();
-  const SurfaceSize size = InitSurfaceSize(g);
-  win32::SignWindow window(instance, false, host, 0, 0, size.lngScrW, size.lngScrH);
-  if (!window.ok()) return 0;  // nothing to draw in
-  PreviewSign sign(g, window, *text);
-  sign.FormLoad();
-  sign.Start(window.image());
-  window.Show();
-  window.Run({[&](int id) { sign.OnTimer(id); }, nullptr, nullptr});
-  return 0;
 }
 
 }  // namespace
@@ -115,14 +67,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   facts.programFolder = ProgramFolder();
   facts.pathSeparator = '\\';
+  // The drawing area of the window, in screen pixels: the preview fills it.
   facts.windowRect = [](uint64_t h) -> std::optional<Rect> {
     HWND w = reinterpret_cast<HWND>(static_cast<uintptr_t>(h));
     RECT r{};
-    if (!IsWindow(w) || !GetWindowRect(w, &r)) return std::nullopt;
-    return Rect{r.left, r.top, r.right, r.bottom};
+    if (!IsWindow(w) || !GetClientRect(w, &r)) return std::nullopt;
+    POINT corner{0, 0};
+    ClientToScreen(w, &corner);
+    return Rect{corner.x, corner.y, corner.x + r.right, corner.y + r.bottom};
   };
   RegistryStore store;
   StartupDecision d = DecideStartup(RawCommandLine(), facts, [&] { return LoadSettings(store); });
+  Status run;
+  win32::WindowSystem windows(instance);
   switch (d.mode) {
     case Mode::kAlreadyRunning:
     case Mode::kNone:
@@ -130,12 +87,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     case Mode::kError:
       ReportError(d.error);
       return 2;
-    case Mode::kScreen:
-      return RunScreen(instance, d.globals);
-    case Mode::kPreview:
-      return RunPreview(instance, d.globals);
+    case Mode::kScreen: {
+      win32::MessageBoxes boxes;
+      Messages messages(boxes);
+      auto text = MakeGdiRasteriser();
+      run = RunScreen(d.globals, windows, *text, DefaultEnv(), messages);
+      break;
+    }
+    case Mode::kPreview: {
+      auto text = MakeGdiRasteriser();
+      run = RunPreview(d.globals, windows, *text);
+      break;
+    }
     case Mode::kSetting:
       return win32::RunSettingsWindow(instance, d.globals, store);
+  }
+  if (!run.ok()) {
+    ReportError(run.message());
+    return 1;
   }
   return 0;
 }

@@ -8,12 +8,32 @@
 namespace dovorez::win32 {
 namespace {
 constexpr const wchar_t* kClass = L"DOVorezSign";
+constexpr UINT_PTR kTimerId = 1;
+
+SIZE ClientSize(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+}  // namespace
+
+Result<std::unique_ptr<dovorez::SignWindow>> WindowSystem::OpenSignWindow(
+    const SignWindowSpec& spec) {
+  auto window = std::make_unique<SignWindow>(instance_, spec);
+  if (!window->ok()) return Status::Error("cannot create the window");
+  return std::unique_ptr<dovorez::SignWindow>(std::move(window));
 }
 
-SignWindow::SignWindow(HINSTANCE instance, bool fullScreen, HWND parent, int x, int y, int width,
-                       int height)
-    : fullScreen_(fullScreen), width_(width), height_(height) {
-  if (width <= 0 || height <= 0) return;
+SignWindow::SignWindow(HINSTANCE instance, const SignWindowSpec& spec)
+    : parent_(reinterpret_cast<HWND>(static_cast<uintptr_t>(spec.parent))),
+      width_(spec.placement.width),
+      height_(spec.placement.height) {
+  if (width_ <= 0 || height_ <= 0) return;
+  if (parent_) {
+    const SIZE host = ClientSize(parent_);
+    hostWidth_ = host.cx;
+    hostHeight_ = host.cy;
+  }
   blank_ = LoadCursorW(instance, MAKEINTRESOURCEW(IDC_BLANKPTR));
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -21,52 +41,42 @@ SignWindow::SignWindow(HINSTANCE instance, bool fullScreen, HWND parent, int x, 
   wc.hInstance = instance;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   wc.lpszClassName = kClass;
-  wc.hCursor = fullScreen ? blank_ : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
   RegisterClassExW(&wc);
-  const std::wstring caption = Utf8ToWide(fullScreen ? kScreenCaption : "preview window");
-  DWORD style = fullScreen ? WS_POPUP : WS_CHILD;
-  DWORD exStyle = fullScreen ? WS_EX_TOPMOST | WS_EX_TOOLWINDOW : 0;
-  hwnd_ = CreateWindowExW(exStyle, kClass, caption.c_str(), style, x, y, width, height,
-                          fullScreen ? nullptr : parent, nullptr, instance, this);
-  if (!hwnd_) return;
+  const std::wstring caption = Utf8ToWide(spec.caption);
+  const DWORD style = fullScreen() ? WS_POPUP : WS_CHILD;
+  const DWORD exStyle = fullScreen() ? WS_EX_TOPMOST | WS_EX_TOOLWINDOW : 0;
+  hwnd_ = CreateWindowExW(exStyle, kClass, caption.c_str(), style, spec.placement.x,
+                          spec.placement.y, width_, height_, parent_, nullptr, instance, this);
+  if (hwnd_) CreateImage();
+}
+
+SignWindow::~SignWindow() {
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+bool SignWindow::CreateImage() {
+  selected_ = Selection();
+  dib_.Reset();
+  bits_ = nullptr;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;  // top-down, as the core's surfaces are
+  bi.bmiHeader.biWidth = width_;
+  bi.bmiHeader.biHeight = -height_;  // top-down, as the core's surfaces are
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   {
     WindowDc screen(hwnd_);
-    memDc_ = CreateCompatibleDC(screen);
-    dib_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!memDc_) memDc_.Reset(CreateCompatibleDC(screen));
+    dib_.Reset(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   }
-  if (!dib_) return;
-  oldBmp_ = SelectObject(memDc_, dib_);
+  if (!memDc_ || !dib_) return false;
+  selected_ = Selection(memDc_.get(), dib_.get());
   bits_ = static_cast<Pixel*>(bits);
   Fill(image(), kBlack);
-}
-
-SignWindow::~SignWindow() {
-  if (memDc_) {
-    SelectObject(memDc_, oldBmp_);
-    DeleteDC(memDc_);
-  }
-  if (dib_) DeleteObject(dib_);
-  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
-}
-
-void SignWindow::Show() {
-  ShowWindow(hwnd_, SW_SHOW);
-  if (fullScreen_) {
-    if (IsIconic(hwnd_)) OpenIcon(hwnd_);
-    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    SetForegroundWindow(hwnd_);
-    SetFocus(hwnd_);
-  }
-  UpdateWindow(hwnd_);
+  return true;
 }
 
 // GetCursorPos, unless the window was told of a move to somewhere else since
@@ -93,25 +103,78 @@ Point SignWindow::CaretPos() {
 void SignWindow::Present(int top, int rows) {
   int y0 = top < 0 ? 0 : top, y1 = top + rows > height_ ? height_ : top + rows;
   if (!hwnd_ || y1 <= y0) return;
-  BitBlt(WindowDc(hwnd_), 0, y0, width_, y1 - y0, memDc_, 0, y0, SRCCOPY);
+  BitBlt(WindowDc(hwnd_), 0, y0, width_, y1 - y0, memDc_.get(), 0, y0, SRCCOPY);
 }
 
 // The saver is over: the process ends here and now, so no later tick or input
 // event runs; ending the process releases the window, the image and the
 // pointer with it. (Destroying the window first costs Wine about two seconds.)
-void SignWindow::EndProcess() {
-  if (fullScreen_) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
-  TerminateProcess(GetCurrentProcess(), 0);
+void SignWindow::End() {
+  if (fullScreen()) {
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    TerminateProcess(GetCurrentProcess(), 0);
+  }
+  if (hwnd_) DestroyWindow(hwnd_);
 }
 
-void SignWindow::Run(const Handlers& handlers) {
-  handlers_ = &handlers;
+void SignWindow::SetDelay(int ms) {
+  if (ms == delay_) return;
+  delay_ = ms;
+  ::SetTimer(hwnd_, kTimerId, static_cast<UINT>(ms), nullptr);
+}
+
+void SignWindow::Run(Sign& sign) {
+  if (!ok()) return;
+  sign_ = &sign;
+  const int first = sign.Start(image());
+  ShowWindow(hwnd_, SW_SHOW);
+  if (fullScreen()) {
+    if (IsIconic(hwnd_)) OpenIcon(hwnd_);
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+  }
+  UpdateWindow(hwnd_);
+  if (first <= 0) return End();
+  SetDelay(first);
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  while (hwnd_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  handlers_ = nullptr;
+  sign_ = nullptr;
+}
+
+void SignWindow::Tick() {
+  if (!sign_) return;
+  if (!fullScreen()) {
+    // A host that went away without destroying its child (its process was
+    // killed) sends no message: look on every tick.
+    if (!IsWindow(parent_)) return End();
+    const SIZE host = ClientSize(parent_);
+    if (host.cx != hostWidth_ || host.cy != hostHeight_) {
+      hostWidth_ = host.cx;
+      hostHeight_ = host.cy;
+      sign_->Reshape(host.cx, host.cy);
+      const Placement p = sign_->placement();
+      if (p.width <= 0 || p.height <= 0) return End();
+      width_ = p.width;
+      height_ = p.height;
+      SetWindowPos(hwnd_, nullptr, 0, 0, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!CreateImage()) return End();
+      SetDelay(sign_->Start(image()));
+      Present(0, height_);
+      return;
+    }
+  }
+  const int next = sign_->Tick();
+  if (next <= 0) return End();
+  SetDelay(next);
+}
+
+void SignWindow::Input(SignInput input) {
+  if (fullScreen() && sign_ && !sign_->Input(input)) End();
 }
 
 LRESULT CALLBACK SignWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -127,27 +190,28 @@ LRESULT CALLBACK SignWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT SignWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
-      if (handlers_ && handlers_->timer) handlers_->timer(static_cast<int>(wp));
+      if (wp == kTimerId) Tick();
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, memDc_, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+             ps.rcPaint.bottom - ps.rcPaint.top, memDc_.get(), ps.rcPaint.left, ps.rcPaint.top,
+             SRCCOPY);
       EndPaint(hwnd, &ps);
       return 0;
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (fullScreen_ && handlers_ && handlers_->key) handlers_->key();
+      Input(SignInput::kKey);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      if (fullScreen_ && handlers_ && handlers_->click) handlers_->click();
+      Input(SignInput::kClick);
       return 0;
     case WM_MOUSEMOVE:
-      if (fullScreen_) {
+      if (fullScreen()) {
         POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
         ClientToScreen(hwnd, &p);
         movePos_ = {p.x, p.y};
@@ -155,7 +219,7 @@ LRESULT SignWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_SETCURSOR:
-      if (fullScreen_) {
+      if (fullScreen()) {
         SetCursor(blank_);
         return TRUE;
       }

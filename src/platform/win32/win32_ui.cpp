@@ -10,7 +10,7 @@
 
 #include "base/env.h"
 #include "base/utf8.h"
-#include "display/sign_host.h"
+#include "display/sign.h"
 #include "platform/win32/win32_dc.h"
 #include "platform/win32/win32_text.h"
 #include "resources/resource.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace dovorez::x11 {
 namespace {
@@ -137,6 +138,50 @@ void SetWindowName(Display* dpy, Window w, const std::string& name) {
                   XInternAtom(dpy, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(name.data()),
                   static_cast<int>(name.size()));
+}
+
+ServerGrab::ServerGrab(Display* dpy) : dpy_(dpy) { XGrabServer(dpy_); }
+
+ServerGrab::~ServerGrab() {
+  XUngrabServer(dpy_);
+  XSync(dpy_, False);
+}
+
+bool ServerGrab::Owned(const char* name) const {
+  return XGetSelectionOwner(dpy_, XInternAtom(dpy_, name, False)) != None;
+}
+
+InstanceClaim ServerGrab::Claim(const char* name) {
+  InstanceClaim c;
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  Window w = XCreateWindow(dpy_, DefaultRootWindow(dpy_), -1, -1, 1, 1, 0, 0, InputOnly,
+                           CopyFromParent, CWOverrideRedirect, &a);
+  const Atom atom = XInternAtom(dpy_, name, False);
+  XSetSelectionOwner(dpy_, atom, w, CurrentTime);
+  if (XGetSelectionOwner(dpy_, atom) == w) {
+    c.dpy_ = dpy_;
+    c.owner_ = w;
+  } else {
+    XDestroyWindow(dpy_, w);
+  }
+  return c;
+}
+
+InstanceClaim::InstanceClaim(InstanceClaim&& o) noexcept
+    : dpy_(o.dpy_), owner_(std::exchange(o.owner_, 0)) {}
+
+InstanceClaim& InstanceClaim::operator=(InstanceClaim&& o) noexcept {
+  if (this != &o) {
+    if (owner_) XDestroyWindow(dpy_, owner_);
+    dpy_ = o.dpy_;
+    owner_ = std::exchange(o.owner_, 0);
+  }
+  return *this;
+}
+
+InstanceClaim::~InstanceClaim() {
+  if (owner_) XDestroyWindow(dpy_, owner_);
 }
 
 }  // namespace dovorez::x11

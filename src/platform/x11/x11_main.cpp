@@ -1,21 +1,23 @@
-// dovorez on Linux: the screen-saver command line (/s, /p <window>, /c), and
-// XScreenSaver's conventions (-root, -window-id <id>, $XSCREENSAVER_WINDOW),
-// which are read before the program's own mode key.
+// Provides dovorez on Linux: the screen-saver command line (/s, /p <window>,
+// /c) and XScreenSaver's conventions (-root, -window-id <id>, and
+// $XSCREENSAVER_WINDOW when no mode key is given). It gathers the display's
+// facts, decides the mode and hands over to the shared runners or the GTK
+// settings window. Problems that stop a start go to stderr and, where a person
+// is looking (not inside XScreenSaver, not in a host's preview), to a box.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "base/env.h"
-#include "display/preview_sign.h"
-#include "display/screen_sign.h"
+#include "base/trim.h"
+#include "display/sign_run.h"
 #include "platform/freetype/ft_text.h"
 #include "platform/gtk/gtk_ui.h"
 #include "platform/x11/x11_display.h"
@@ -34,11 +36,6 @@ std::string ProgramFolder(const char* argv0) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-uint64_t ClockSeed() {
-  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-         (static_cast<uint64_t>(getpid()) << 32);
-}
-
 std::optional<unsigned long> ParseWindowId(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
@@ -48,63 +45,17 @@ std::optional<unsigned long> ParseWindowId(const std::string& text) {
   return v;
 }
 
-// The full-screen sign, in its own window or inside XScreenSaver's.
-int RunScreen(Display* dpy, const Globals& g, std::optional<Window> inside) {
-  x11::InstallTerminationHandlers();
-  gtk::MessageBoxes boxes;
-  Messages messages(boxes);
-  auto text = MakeFreeTypeRasteriser();
-  const SurfaceSize size = InitSurfaceSize(g);
-  x11::SignWindowOptions o;
-  o.fullScreen = !inside;
-  o.parent = inside.value_or(0);
-  o.x = inside ? 0 : g.lngFormLeft / g.lngTwipX;
-  o.y = inside ? 0 : g.lngFormTop / g.lngTwipY;
-  o.width = size.lngScrW;
-  o.height = size.lngScrH;
-  o.name = kScreenCaption;
-  x11::SignWindow window(dpy, o);
-  if (!window.status().ok()) {
-    std::cerr << "dovorez: cannot show the saver: " << window.status().message() << "\n";
-    return 1;
-  }
-  ScreenSign sign(g, window, *text, DefaultEnv(), messages, {ClockSeed(), !inside, false});
-  sign.FormLoad();
-  sign.Prepare(window.image());
-  window.Show();
-  window.Run(
-      {[&](int id) { sign.OnTimer(id); }, [&] { sign.OnKeyDown(); }, [&] { sign.OnClick(); }});
-  return 0;
+// The mode key as start-up reads it: the first two characters after leading
+// spaces, upper-cased.
+std::string ModeKey(std::string_view raw) {
+  std::string key(Trim(raw).substr(0, 2));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
 }
 
-// The preview inside the host's window, following its size; ends with it.
-int RunPreview(Display* dpy, Globals g) {
-  x11::InstallTerminationHandlers();
-  auto text = MakeFreeTypeRasteriser();
-  if (!x11::WindowRect(dpy, static_cast<Window>(g.hwndParent))) {
-    std::cerr << "dovorez: the preview window " << g.hwndParent << " does not exist.\n";
-    return 1;
-  }
-  for (;;) {
-    const SurfaceSize size = InitSurfaceSize(g);
-    if (size.lngScrW <= 0 || size.lngScrH <= 0) return 0;  // nothing to draw in
-    x11::SignWindowOptions o;
-    o.fullScreen = false;
-    o.parent = static_cast<Window>(g.hwndParent);
-    o.width = size.lngScrW;
-    o.height = size.lngScrH;
-    o.name = "preview window";
-    x11::SignWindow window(dpy, o);
-    if (!window.status().ok()) return 0;  // the host went away meanwhile
-    PreviewSign sign(g, window, *text);
-    sign.FormLoad();
-    sign.Start(window.image());
-    window.Show();
-    auto outcome = window.Run({[&](int id) { sign.OnTimer(id); }, nullptr, nullptr});
-    if (outcome != x11::SignWindow::Outcome::kHostResized) return 0;
-    g.lngFormWidth = window.newWidth * g.lngTwipX;
-    g.lngFormHeight = window.newHeight * g.lngTwipY;
-  }
+void Report(const std::string& text, bool box) {
+  std::cerr << "dovorez: " << text << "\n";
+  if (box && gtk::Init()) gtk::MessageBoxes().Show(BoxStyle::kStopOk, "DO Vorez", text);
 }
 
 }  // namespace
@@ -126,14 +77,18 @@ int main(int argc, char** argv) {
       raw += a;
     }
   }
+  const std::string key = ModeKey(raw);
+  const bool modeKey = key == "/S" || key == "/P" || key == "/C";
+  // The daemon's variable says where to draw only when no mode of our own was asked for.
   const char* envWindow = std::getenv("XSCREENSAVER_WINDOW");
-  if (!xssWindow && envWindow && *envWindow) xssWindow = envWindow;
+  if (!xssWindow && !modeKey && envWindow && *envWindow) xssWindow = envWindow;
   const bool xss = xssWindow || xssRoot;
+  const bool boxes = !xss && key != "/P";
 
   x11::Connection conn;
   if (!conn.ok()) {
     std::cerr << "dovorez: cannot open the X display \""
-              << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") << "\".\n";
+              << QuoteForMessage(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") << "\".\n";
     return 1;
   }
   Display* dpy = conn.dpy();
@@ -143,8 +98,8 @@ int main(int argc, char** argv) {
     if (xssWindow) {
       auto id = ParseWindowId(*xssWindow);
       if (!id || !x11::WindowRect(dpy, *id)) {
-        std::cerr << "dovorez: no window " << *xssWindow << " to draw in (expected a window id, "
-                  << "decimal or 0x-hex).\n";
+        std::cerr << "dovorez: no window " << QuoteForMessage(*xssWindow)
+                  << " to draw in (expected a window id, decimal or 0x-hex).\n";
         return 2;
       }
       inside = static_cast<Window>(*id);
@@ -154,9 +109,16 @@ int main(int argc, char** argv) {
   }
 
   PlatformFacts facts;
-  if (!xss) {
-    facts.saverWindowExists = x11::TopLevelWindowNamed(dpy, kScreenCaption);
-    facts.settingsWindowExists = x11::TopLevelWindowNamed(dpy, kSettingCaption);
+  x11::InstanceClaim claim;
+  if (!xss) {  // inside XScreenSaver the daemon decides what runs
+    x11::ServerGrab grab(dpy);
+    facts.saverWindowExists =
+        x11::TopLevelWindowNamed(dpy, kScreenCaption) || grab.Owned(x11::kSaverSelection);
+    facts.settingsWindowExists =
+        x11::TopLevelWindowNamed(dpy, kSettingCaption) || grab.Owned(x11::kSettingSelection);
+    if (!facts.saverWindowExists && !facts.settingsWindowExists &&
+        (key == "/S" || key == "/C" || key.empty()))
+      claim = grab.Claim(key == "/S" ? x11::kSaverSelection : x11::kSettingSelection);
   }
   Rect screen = inside ? x11::WindowRect(dpy, *inside).value_or(Rect{}) : x11::VirtualScreen(dpy);
   if (inside) screen = {0, 0, screen.right - screen.left, screen.bottom - screen.top};
@@ -174,23 +136,43 @@ int main(int argc, char** argv) {
   KeyFileStore store(DefaultEnv(), DefaultKeyFilePath());
   StartupDecision d =
       DecideStartup(xss ? std::string("/s") : raw, facts, [&] { return LoadSettings(store); });
+  Status run;
   switch (d.mode) {
     case Mode::kAlreadyRunning:
     case Mode::kNone:
       return 0;
     case Mode::kError:
-      std::cerr << "dovorez: " << d.error << "\n";
+      Report(d.error, boxes);
       return 2;
-    case Mode::kScreen:
-      return RunScreen(dpy, d.globals, inside);
-    case Mode::kPreview:
-      return RunPreview(dpy, d.globals);
+    case Mode::kScreen: {
+      x11::InstallTerminationHandlers();
+      // Inside XScreenSaver no box may cover the daemon's screen or its lock
+      // dialog: a problem goes to stderr, which the daemon logs.
+      gtk::MessageBoxes gtkBoxes(x11::TerminationPipe());
+      StreamBoxes stderrBoxes(std::cerr);
+      Messages messages(xss ? static_cast<MessageBoxHost&>(stderrBoxes) : gtkBoxes);
+      x11::WindowSystem windows(dpy);
+      auto text = MakeFreeTypeRasteriser();
+      run = RunScreen(d.globals, windows, *text, DefaultEnv(), messages, inside.value_or(0));
+      break;
+    }
+    case Mode::kPreview: {
+      x11::InstallTerminationHandlers();
+      x11::WindowSystem windows(dpy);
+      auto text = MakeFreeTypeRasteriser();
+      run = RunPreview(d.globals, windows, *text);
+      break;
+    }
     case Mode::kSetting:
       if (!gtk::Init()) {
         std::cerr << "dovorez: cannot open the settings window: no display for GTK.\n";
         return 1;
       }
       return gtk::RunSettingsWindow(d.globals, store);
+  }
+  if (!run.ok()) {
+    Report(run.message(), boxes);
+    return 1;
   }
   return 0;
 }

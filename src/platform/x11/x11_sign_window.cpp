@@ -14,9 +14,13 @@
 namespace dovorez::x11 {
 namespace {
 
+// The one process-wide piece of state here: a signal handler can reach
+// nothing else. Written only by the handler, read by the loops that wait.
 int g_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t g_terminated = 0;
 
 void OnSignal(int) {
+  g_terminated = 1;
   if (g_signalPipe[1] >= 0) {
     char c = 1;
     [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
@@ -33,11 +37,22 @@ void InstallTerminationHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
-SignWindow::SignWindow(Display* dpy, const SignWindowOptions& o) : dpy_(dpy), options_(o) {
+int TerminationPipe() { return g_signalPipe[0]; }
+bool TerminationRequested() { return g_terminated != 0; }
+
+Result<std::unique_ptr<dovorez::SignWindow>> WindowSystem::OpenSignWindow(
+    const SignWindowSpec& spec) {
+  auto window = std::make_unique<SignWindow>(dpy_, spec);
+  if (!window->status().ok()) return window->status();
+  return std::unique_ptr<dovorez::SignWindow>(std::move(window));
+}
+
+SignWindow::SignWindow(Display* dpy, const SignWindowSpec& spec)
+    : dpy_(dpy), parent_(static_cast<Window>(spec.parent)) {
+  const Placement& o = spec.placement;
   width_ = o.width;
   height_ = o.height;
   if (width_ <= 0 || height_ <= 0 || width_ > 32767 || height_ > 32767) {
@@ -55,8 +70,8 @@ SignWindow::SignWindow(Display* dpy, const SignWindowOptions& o) : dpy_(dpy), op
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(dpy_, screen);
   unsigned long mask = CWBackPixel | CWEventMask;
-  Window parent = o.fullScreen ? RootWindow(dpy_, screen) : o.parent;
-  if (o.fullScreen) {
+  Window parent = fullScreen() ? RootWindow(dpy_, screen) : parent_;
+  if (fullScreen()) {
     a.override_redirect = True;
     a.event_mask = KeyPressMask | ButtonPressMask | StructureNotifyMask | ExposureMask;
     mask |= CWOverrideRedirect;
@@ -73,10 +88,16 @@ SignWindow::SignWindow(Display* dpy, const SignWindowOptions& o) : dpy_(dpy), op
     status_ = Status::Error("cannot create a window there");
     return;
   }
-  SetWindowName(dpy_, win_, o.name);
-  if (!o.fullScreen) XSelectInput(dpy_, o.parent, StructureNotifyMask);
+  SetWindowName(dpy_, win_, spec.caption);
+  if (!fullScreen()) {
+    XSelectInput(dpy_, parent_, StructureNotifyMask);
+    if (auto r = WindowRect(dpy_, parent_)) {
+      hostWidth_ = r->right - r->left;
+      hostHeight_ = r->bottom - r->top;
+    }
+  }
   gc_ = XCreateGC(dpy_, win_, 0, nullptr);
-  if (o.fullScreen) {
+  if (fullScreen()) {
     char none = 0;
     Pixmap empty = XCreateBitmapFromData(dpy_, win_, &none, 1, 1);
     XColor black{};
@@ -95,7 +116,7 @@ void SignWindow::Show() {
   if (!win_) return;
   XMapRaised(dpy_, win_);
   XSync(dpy_, False);
-  if (options_.fullScreen) {
+  if (fullScreen()) {
     // Keys and clicks must reach the saver whatever had the focus before.
     for (int i = 0; i < 50; ++i) {
       if (XGrabKeyboard(dpy_, win_, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess)
@@ -190,11 +211,6 @@ Point SignWindow::CursorPos() {
   return {rx, ry};
 }
 
-void SignWindow::SetTimer(int id, int ms) {
-  auto interval = std::chrono::milliseconds(ms > 0 ? ms : 1);
-  timers_[id] = {interval, Clock::now() + interval};
-}
-
 void SignWindow::Present(int top, int rows) {
   int y0 = std::max(0, top), y1 = std::min(height_, top + rows);
   if (!ximage_ || y1 <= y0) return;
@@ -210,60 +226,74 @@ void SignWindow::Present(int top, int rows) {
   }
 }
 
-SignWindow::Outcome SignWindow::Run(const Handlers& h) {
+bool SignWindow::Resize(Sign& sign, int hostWidth, int hostHeight) {
+  hostWidth_ = hostWidth;
+  hostHeight_ = hostHeight;
+  sign.Reshape(hostWidth, hostHeight);
+  const Placement p = sign.placement();
+  if (p.width <= 0 || p.height <= 0 || p.width > 32767 || p.height > 32767) return false;
+  if (unsynced_) {
+    XSync(dpy_, False);
+    unsynced_ = false;
+  }
+  DestroyImage();
+  width_ = p.width;
+  height_ = p.height;
+  XResizeWindow(dpy_, win_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+  return CreateImage();
+}
+
+void SignWindow::Run(Sign& sign) {
+  if (!win_ || TerminationRequested()) return;
+  int delay = sign.Start(image());
+  Show();
   const int xfd = ConnectionNumber(dpy_);
-  for (;;) {
+  const int sfd = TerminationPipe();
+  auto next = Clock::now() + std::chrono::milliseconds(delay);
+  while (delay > 0) {
     while (XPending(dpy_)) {
       XEvent ev;
       XNextEvent(dpy_, &ev);
       if (ev.type == DestroyNotify && ev.xdestroywindow.window == win_) {
         win_ = 0;
-        return Outcome::kWindowGone;
+        return;
       }
-      if (ev.type == DestroyNotify && !options_.fullScreen &&
-          ev.xdestroywindow.window == options_.parent)
-        return Outcome::kWindowGone;
-      if (ev.type == ConfigureNotify && !options_.fullScreen &&
-          ev.xconfigure.window == options_.parent &&
-          (ev.xconfigure.width != options_.width || ev.xconfigure.height != options_.height)) {
-        newWidth = ev.xconfigure.width;
-        newHeight = ev.xconfigure.height;
-        return Outcome::kHostResized;
+      if (ev.type == DestroyNotify && !fullScreen() && ev.xdestroywindow.window == parent_) return;
+      if (ev.type == ConfigureNotify && !fullScreen() && ev.xconfigure.window == parent_ &&
+          (ev.xconfigure.width != hostWidth_ || ev.xconfigure.height != hostHeight_)) {
+        if (!Resize(sign, ev.xconfigure.width, ev.xconfigure.height)) return;
+        delay = sign.Start(image());
+        Present(0, height_);
+        next = Clock::now() + std::chrono::milliseconds(delay);
       }
       if (ev.type == Expose && ev.xexpose.count == 0) Present(0, height_);
-      if (ev.type == KeyPress && h.key) h.key();
-      if (ev.type == ButtonPress && h.click) h.click();
-      if (ended_) return Outcome::kEnded;
+      if (ev.type == KeyPress && !sign.Input(SignInput::kKey)) return;
+      if (ev.type == ButtonPress && !sign.Input(SignInput::kClick)) return;
     }
-    if (TakeErrors() && !options_.fullScreen && !WindowRect(dpy_, options_.parent))
-      return Outcome::kWindowGone;  // the host's window went away under us
+    if (TakeErrors() && !fullScreen() && !WindowRect(dpy_, parent_))
+      return;  // the host's window went away under us
 
-    auto now = Clock::now();
-    int due = 0;
-    auto nextAt = now + std::chrono::seconds(1);
-    for (auto& [id, t] : timers_) {
-      if (t.next <= now && !due) due = id;
-      nextAt = std::min(nextAt, t.next);
-    }
-    if (due) {
+    const auto now = Clock::now();
+    if (now >= next) {
       if (unsynced_) {  // the server has read the shared image before it changes
         XSync(dpy_, False);
         unsynced_ = false;
       }
-      Timer& t = timers_[due];
-      t.next += t.interval;
-      if (now - t.next > t.interval) t.next = now + t.interval;  // fell behind: no burst
-      if (h.timer) h.timer(due);
-      if (ended_) return Outcome::kEnded;
+      delay = sign.Tick();
+      const auto interval = std::chrono::milliseconds(delay);
+      next += interval;
+      if (now - next > interval) next = now + interval;  // fell behind: no burst
       continue;
     }
     XFlush(dpy_);
-    pollfd fds[2] = {{xfd, POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
-    int wait = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(nextAt - now).count());
-    int r = poll(fds, g_signalPipe[0] >= 0 ? 2 : 1, std::max(0, wait));
-    if (r > 0 && g_signalPipe[0] >= 0 && (fds[1].revents & POLLIN)) return Outcome::kTerminated;
-    if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) return Outcome::kWindowGone;
+    pollfd fds[2] = {{xfd, POLLIN, 0}, {sfd, POLLIN, 0}};
+    const int wait =
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) +
+        1;
+    const int r = poll(fds, sfd >= 0 ? 2 : 1, std::max(0, wait));
+    if (TerminationRequested()) return;
+    if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) return;
   }
 }
 
