@@ -32,10 +32,11 @@ free_display() {
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
   done
 }
-# start_xvfb FIRST WxH: starts a server, exports DISPLAY, sets XVFB to its pid
+# start_xvfb FIRST WxH [DPI]: starts a server (96 dots per inch unless told),
+# exports DISPLAY, sets XVFB to its pid
 start_xvfb() {
   export DISPLAY=":$(free_display "$1")"
-  Xvfb "$DISPLAY" -screen 0 "${2}x24" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${2}x24" -dpi "${3:-96}" -nolisten tcp >/dev/null 2>&1 &
   XVFB=$!
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 }

@@ -15,7 +15,6 @@ pids=()
 
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  pkill -f "xscreensaver.*$WORK" 2>/dev/null
   [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null
   rm -rf "$WORK"
 }
@@ -141,6 +140,74 @@ fi
 sleep 0.5
 xdotool mousemove_relative 3 3
 wait_exit "$P" 2000 || kill "$P"
+
+# ---- signals at any moment, XScreenSaver's window, odd starts ----
+start "$DOVOREZ" /s; P=$LAST  # the key file still names a missing question file
+if wait_window "File読込Error" 5 >/dev/null; then
+  t0=$(now_ms)
+  kill -TERM "$P"
+  wait_exit "$P" 1000 && ok "SIGTERM ends /s at once while its missing-file box is open ($(($(now_ms) - t0)) ms)" \
+    || { bad "SIGTERM held back by the box"; kill -KILL "$P"; }
+else
+  bad "no missing-file box to signal"; kill "$P"
+fi
+coproc HOSTX { exec "$HOST" 320 240; }
+read -r HOSTWIN <&"${HOSTX[0]}"
+pids+=("$HOSTX_PID")
+"$DOVOREZ" --window-id "$HOSTWIN" >/dev/null 2>"$WORK/inside.log" &
+P=$!; pids+=("$P")
+sleep 2
+if alive "$P" && ! xdotool search --name "^File読込Error\$" >/dev/null 2>&1 && grep -q "File読込Error" "$WORK/inside.log"; then
+  ok "inside XScreenSaver's window a missing file goes to stderr, no box, and the sign runs"
+else
+  bad "inside XScreenSaver's window: box shown or sign gone"; cat "$WORK/inside.log"
+fi
+xdotool windowsize "$HOSTWIN" 400 300
+sleep 1
+child=$(xwininfo -children -id "$HOSTWIN" | awk '/^ +0x/{print $1; exit}')
+cw=$(xwininfo -id "$child" 2>/dev/null | awk '/Width:/{print $2}')
+alive "$P" && [ "${cw:-0}" -ge 400 ] && ok "a host window that grows gets a sign of its size ($cw px wide)" \
+  || bad "after the host grew: alive=$(alive "$P" && echo yes) child width=$cw"
+kill -HUP "$P"
+wait_exit "$P" 1000 && ok "SIGHUP ends the sign inside XScreenSaver's window" || { bad "SIGHUP ignored"; kill -KILL "$P"; }
+kill "$HOSTX_PID"
+sed -i 's|^File Path=.*|File Path=|' "$INI"
+XSCREENSAVER_WINDOW=garbage start "$DOVOREZ" /c; P=$LAST
+wait_window "DO Vorez Setting" 5 >/dev/null && ok "\$XSCREENSAVER_WINDOW does not stand in the way of /c" \
+  || bad "XSCREENSAVER_WINDOW=garbage /c opened nothing"
+kill "$P" 2>/dev/null; wait_exit "$P" 2000
+single=0
+for trial in 1 2 3; do
+  start "$DOVOREZ" /s; A=$LAST
+  start "$DOVOREZ" /s; B=$LAST
+  sleep 3
+  n=0
+  alive "$A" && n=$((n + 1))
+  alive "$B" && n=$((n + 1))
+  [ "$n" -eq 1 ] && single=$((single + 1))
+  kill "$A" "$B" 2>/dev/null; wait_exit "$A" 2000; wait_exit "$B" 2000
+done
+[ "$single" -eq 3 ] && ok "two /s started together end up as one saver (3 of 3 trials)" || bad "two savers ran ($single of 3 trials single)"
+cp "$INI" "$WORK/ini.bak"
+sed -i 's|^Que Color=.*|Que Color=red|' "$INI"
+start "$DOVOREZ" /s; P=$LAST
+if wait_window "DO Vorez" 5 >/dev/null && grep -q '"Que Color"' "$WORK/out.log"; then
+  ok "a broken stored setting at /s shows a box and says so on stderr"
+else
+  bad "a broken setting at /s showed no box"
+fi
+kill "$P" 2>/dev/null; wait_exit "$P" 2000
+rm -f "$INI"; mkfifo "$INI"
+start "$DOVOREZ" /s; P=$LAST
+if wait_window "DO Vorez" 5 >/dev/null; then ok "a settings file that is a pipe is reported, not waited on"; else bad "a settings pipe hung /s"; fi
+kill "$P" 2>/dev/null; wait_exit "$P" 2000
+rm -f "$INI"; cp "$WORK/ini.bak" "$INI"
+echo "Xft.dpi: 3000" | xrdb -merge
+start "$DOVOREZ" /s; P=$LAST
+wait_window "ZADUV Screen" 10 >/dev/null && sleep 1 && alive "$P" && ok "Xft.dpi 3000 runs the saver (no division by zero)" \
+  || bad "Xft.dpi 3000 broke the saver"
+kill "$P" 2>/dev/null; wait_exit "$P" 2000
+xrdb -load /dev/null
 
 # ---- XScreenSaver: the daemon refuses to run hacks as root, so it runs as nobody ----
 XH=$WORK/xss

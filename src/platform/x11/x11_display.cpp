@@ -25,21 +25,17 @@ std::optional<std::string> NetWmName(Display* dpy, Window w) {
   if (XGetWindowProperty(dpy, w, name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) !=
       Success)
     return std::nullopt;
-  std::optional<std::string> out;
-  if (data && type == utf8 && format == 8) out = std::string(reinterpret_cast<char*>(data), n);
-  if (data) XFree(data);
-  return out;
+  XPtr<unsigned char> owned(data);
+  if (data && type == utf8 && format == 8) return std::string(reinterpret_cast<char*>(data), n);
+  return std::nullopt;
 }
 
 bool Named(Display* dpy, Window w, const std::string& want) {
   if (auto n = NetWmName(dpy, w); n && *n == want) return true;
   XTextProperty tp{};
-  bool found = false;
-  if (XGetWMName(dpy, w, &tp) && tp.value) {
-    found = std::string(reinterpret_cast<char*>(tp.value), tp.nitems) == want;
-    XFree(tp.value);
-  }
-  return found;
+  if (!XGetWMName(dpy, w, &tp)) return false;
+  XPtr<unsigned char> owned(tp.value);
+  return tp.value && std::string(reinterpret_cast<char*>(tp.value), tp.nitems) == want;
 }
 
 }  // namespace
@@ -60,21 +56,21 @@ int TakeErrors() {
 }
 
 bool TopLevelWindowNamed(Display* dpy, const std::string& name) {
-  Window root, parent, *children = nullptr;
+  Window root, parent, *list = nullptr;
   unsigned n = 0;
-  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return false;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &list, &n)) return false;
+  XPtr<Window> children(list);
   bool found = false;
   for (unsigned i = 0; i < n && !found; ++i) {
-    found = Named(dpy, children[i], name);
+    found = Named(dpy, children.get()[i], name);
     // A window manager's frame holds the client one level down.
-    Window r2, p2, *inner = nullptr;
+    Window r2, p2, *innerList = nullptr;
     unsigned m = 0;
-    if (!found && XQueryTree(dpy, children[i], &r2, &p2, &inner, &m)) {
-      for (unsigned j = 0; j < m && !found; ++j) found = Named(dpy, inner[j], name);
+    if (!found && XQueryTree(dpy, children.get()[i], &r2, &p2, &innerList, &m)) {
+      XPtr<Window> inner(innerList);
+      for (unsigned j = 0; j < m && !found; ++j) found = Named(dpy, inner.get()[j], name);
     }
-    if (inner) XFree(inner);
   }
-  if (children) XFree(children);
   TakeErrors();  // windows may vanish while we look
   return found;
 }
@@ -83,12 +79,19 @@ Rect VirtualScreen(Display* dpy) {
   Rect r{0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))};
   int ev, err;
   if (!XRRQueryExtension(dpy, &ev, &err)) return r;
-  XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
+  struct FreeResources {
+    void operator()(XRRScreenResources* r) const { XRRFreeScreenResources(r); }
+  };
+  struct FreeCrtc {
+    void operator()(XRRCrtcInfo* c) const { XRRFreeCrtcInfo(c); }
+  };
+  std::unique_ptr<XRRScreenResources, FreeResources> res(
+      XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy)));
   if (!res) return r;
   bool any = false;
   Rect u;
   for (int i = 0; i < res->ncrtc; ++i) {
-    XRRCrtcInfo* c = XRRGetCrtcInfo(dpy, res, res->crtcs[i]);
+    std::unique_ptr<XRRCrtcInfo, FreeCrtc> c(XRRGetCrtcInfo(dpy, res.get(), res->crtcs[i]));
     if (c && c->mode != None && c->width > 0 && c->height > 0) {
       Rect m{c->x, c->y, c->x + static_cast<int32_t>(c->width),
              c->y + static_cast<int32_t>(c->height)};
@@ -97,22 +100,22 @@ Rect VirtualScreen(Display* dpy) {
               : m;
       any = true;
     }
-    if (c) XRRFreeCrtcInfo(c);
   }
-  XRRFreeScreenResources(res);
   return any ? u : r;
 }
 
 double DotsPerInch(Display* dpy, bool horizontal) {
   if (const char* rms = XResourceManagerString(dpy)) {
     XrmInitialize();
-    XrmDatabase db = XrmGetStringDatabase(rms);
+    struct DestroyDatabase {
+      void operator()(_XrmHashBucketRec* db) const { XrmDestroyDatabase(db); }
+    };
+    std::unique_ptr<_XrmHashBucketRec, DestroyDatabase> db(XrmGetStringDatabase(rms));
     char* type = nullptr;
     XrmValue value{};
     double dpi = 0;
-    if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+    if (db && XrmGetResource(db.get(), "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
       dpi = std::atof(value.addr);
-    if (db) XrmDestroyDatabase(db);
     if (dpi > 0) return dpi;
   }
   int s = DefaultScreen(dpy);

@@ -11,3 +11,19 @@
 #include <X11/extensions/Xrandr.h>
 
 #undef Status
+
+#include <memory>
+
+namespace dovorez::x11 {
+
+// Memory Xlib hands out (property data, window lists), freed with XFree on
+// every path.
+struct XFreeDeleter {
+  void operator()(void* p) const {
+    if (p) XFree(p);
+  }
+};
+template <typename T>
+using XPtr = std::unique_ptr<T, XFreeDeleter>;
+
+}  // namespace dovorez::x11
