@@ -31,7 +31,7 @@ wineserver -p >/dev/null 2>&1  # keep the server up between programs
 KEY='HKCU\Software\DOVorez\Option'
 
 start() { wine "$@" >>"$WORK/out.log" 2>&1 & LAST=$!; pids+=("$LAST"); }
-stop() { kill "$1" 2>/dev/null; pkill -f 'dovorez\.scr' 2>/dev/null; wait_exit "$1" 3000; }
+stop() { kill "$1" 2>/dev/null; wait_exit "$1" 3000 || kill -KILL "$1" 2>/dev/null; }
 shot() { import -window root "$WORK/$1.png"; }
 regval() { wine reg query "$KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v k="$1" '$0 ~ k {print $NF}'; }
 
@@ -87,6 +87,17 @@ esac
 alive "$P" && ok "the preview keeps running while its host is open" || bad "the preview ended early"
 wait_exit "$HOSTP_PID" 8000
 wait_exit "$P" 3000 && ok "the preview ends when the host window is destroyed" || { bad "preview outlived its host"; stop "$P"; }
+# A host that dies without destroying its window (its process killed).
+coproc HOSTK { exec wine "$BUILD/win32_host.exe" 152 112 60; }
+read -r HOSTWIN <&"${HOSTK[0]}"
+HOSTWIN=${HOSTWIN//$'\r'/}
+pids+=("$HOSTK_PID")
+start "$SCR" /p "$HOSTWIN"; P=$LAST
+sleep 2
+kill -KILL "$HOSTK_PID"
+t0=$(now_ms)
+wait_exit "$P" 3000 && ok "the preview ends when its host process is killed ($(($(now_ms) - t0)) ms)" \
+  || { bad "preview outlived its killed host"; stop "$P"; }
 
 # ---- the settings window ----
 click() { xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1; sleep 0.3; }

@@ -2,8 +2,10 @@
 // the iconv codec natively and on the Windows codec under Wine.
 #include <gtest/gtest.h>
 
+#include "base/trim.h"
 #include "questions/cp932.h"
 #include "questions/text.h"
+#include "startup/startup.h"
 
 namespace dovorez {
 namespace {
@@ -127,6 +129,38 @@ TEST(TrimNull, CutsAtFirstNulAndTrimsSpaces) {
   EXPECT_EQ(TrimNull("  abc  "), "abc");
   EXPECT_EQ(TrimNull(std::string(" MS Gothic \0\0\0", 14)), "MS Gothic");
   EXPECT_EQ(TrimNull("\u3000x\u3000"), "\u3000x\u3000");
+}
+
+}  // namespace
+}  // namespace dovorez
+
+namespace dovorez {
+namespace {
+
+TEST(QuoteForMessage, EscapesControlsAndCutsLongTexts) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+      {std::string("nul\0bell\x07", 9), "nul\\x00bell\\x07"},
+      {"日本語", "日本語"},
+      {std::string(81, 'x'), std::string(80, 'x') + "…"},
+      {std::string(80, 'x'), std::string(80, 'x')},
+      // Cut between characters, never inside one.
+      {std::string(79, 'x') + "日本", std::string(79, 'x') + "日…"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteForMessage(c.in), c.out) << c.in;
+}
+
+TEST(QuoteForMessage, AHugeCommandLineMakesAShortStartupMessage) {
+  PlatformFacts f;
+  const std::string line = "/p " + std::string(30000, '9') + "\n";
+  StartupDecision d = DecideStartup(line, f, [] { return Result<Settings>(Settings{}); });
+  ASSERT_EQ(d.mode, Mode::kError);
+  EXPECT_LT(d.error.size(), 400u);
+  EXPECT_EQ(d.error.find('\n'), std::string::npos);
 }
 
 }  // namespace

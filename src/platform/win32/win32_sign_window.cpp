@@ -8,7 +8,6 @@
 namespace dovorez::win32 {
 namespace {
 constexpr const wchar_t* kClass = L"DOVorezSign";
-constexpr UINT_PTR kTimerId = 1;
 
 SIZE ClientSize(HWND hwnd) {
   RECT r{};
@@ -114,13 +113,19 @@ void SignWindow::End() {
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
     TerminateProcess(GetCurrentProcess(), 0);
   }
-  if (hwnd_) DestroyWindow(hwnd_);
+  if (timer_) KillTimer(nullptr, timer_);
+  timer_ = 0;
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
 }
 
+// The tick timer belongs to the thread, not the window: a host process that
+// is killed takes its window and the preview's child with it, and a window's
+// timer would die with them, leaving nothing to notice.
 void SignWindow::SetDelay(int ms) {
-  if (ms == delay_) return;
+  if (ms == delay_ && timer_) return;
   delay_ = ms;
-  ::SetTimer(hwnd_, kTimerId, static_cast<UINT>(ms), nullptr);
+  timer_ = ::SetTimer(nullptr, timer_, static_cast<UINT>(ms), nullptr);
 }
 
 void SignWindow::Run(Sign& sign) {
@@ -140,6 +145,10 @@ void SignWindow::Run(Sign& sign) {
   SetDelay(first);
   MSG msg;
   while (hwnd_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == timer_) {
+      Tick();
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -148,6 +157,7 @@ void SignWindow::Run(Sign& sign) {
 
 void SignWindow::Tick() {
   if (!sign_) return;
+  if (!IsWindow(hwnd_)) return End();
   if (!fullScreen()) {
     // A host that went away without destroying its child (its process was
     // killed) sends no message: look on every tick.
@@ -189,9 +199,6 @@ LRESULT CALLBACK SignWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT SignWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_TIMER:
-      if (wp == kTimerId) Tick();
-      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);

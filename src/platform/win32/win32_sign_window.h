@@ -57,6 +57,7 @@ class SignWindow : public dovorez::SignWindow {
   Point movePos_;
   Sign* sign_ = nullptr;
   int delay_ = 0;
+  UINT_PTR timer_ = 0;
 };
 
 class WindowSystem : public dovorez::WindowSystem {
