@@ -176,6 +176,22 @@ XSCREENSAVER_WINDOW=garbage start "$DOVOREZ" /c; P=$LAST
 wait_window "DO Vorez Setting" 5 >/dev/null && ok "\$XSCREENSAVER_WINDOW does not stand in the way of /c" \
   || bad "XSCREENSAVER_WINDOW=garbage /c opened nothing"
 kill "$P" 2>/dev/null; wait_exit "$P" 2000
+for sig in TERM INT HUP; do
+  start "$DOVOREZ" /c; P=$LAST
+  wait_window "DO Vorez Setting" 5 >/dev/null
+  kill -"$sig" "$P"
+  wait_exit "$P" 1000 && ok "SIG$sig ends the settings window at once" || { bad "SIG$sig left /c running"; kill -KILL "$P"; }
+done
+coproc HOSTS { exec "$HOST" 152 112; }
+read -r HOSTWIN <&"${HOSTS[0]}"
+pids+=("$HOSTS_PID")
+for sig in TERM INT HUP; do
+  start "$DOVOREZ" /p "$HOSTWIN"; P=$LAST
+  sleep 0.5
+  kill -"$sig" "$P"
+  wait_exit "$P" 1000 && ok "SIG$sig ends the preview at once" || { bad "SIG$sig left /p running"; kill -KILL "$P"; }
+done
+kill "$HOSTS_PID"
 single=0
 for trial in 1 2 3; do
   start "$DOVOREZ" /s; A=$LAST

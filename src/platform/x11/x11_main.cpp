@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
       break;
     }
     case Mode::kSetting:
+      // Nothing in the settings window needs a clean-up (a save replaces the
+      // file atomically), so the signals' default action ends it at once,
+      // even where a shell started it with SIGINT ignored.
+      for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
       if (!gtk::Init()) {
         std::cerr << "dovorez: cannot open the settings window: no display for GTK.\n";
         return 1;
