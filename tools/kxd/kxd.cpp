@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <span>
 
 #include "base/utf8.h"
 #include "questions/cp932.h"
@@ -16,9 +18,6 @@ namespace {
 std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-// Malformed UTF-8 does not survive a round trip through code points.
-bool ValidUtf8(std::string_view s) { return U32ToUtf8(Utf8ToU32(s)) == s; }
 
 }  // namespace
 
@@ -87,253 +86,739 @@ Report Dump(const std::string& path, const Result<std::string>& contents, std::s
 
 namespace {
 
-// Splits delimited text into rows of fields with their starting line numbers.
-// Quoted fields ("...", with "" for a quote) may hold the separator and line breaks.
-struct Row {
-  size_t line;
-  std::vector<std::string> fields;
-};
+constexpr size_t kKeptErrors = 1000;
+// A row longer than this is no question of a quiz (and would only fill memory).
+constexpr size_t kLongestRow = 1 << 20;
+constexpr size_t kChunk = 1 << 16;
 
-std::vector<Row> SplitRows(std::string_view text, char sep) {
-  std::vector<Row> rows;
-  size_t i = 0, line = 1;
-  while (i < text.size()) {
-    Row row{line, {}};
-    std::string field;
-    bool quoted = false, atStart = true;
-    for (;;) {
-      if (i >= text.size()) {
-        row.fields.push_back(std::move(field));
-        break;
-      }
-      char c = text[i];
-      if (quoted) {
-        if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
-          i += 2;
-        } else if (c == '"') {
-          quoted = false;
-          ++i;
-        } else {
-          if (c == '\n') ++line;
-          field += c;
-          ++i;
-        }
-        continue;
-      }
-      if (c == '"' && atStart) {
-        quoted = true;
-        atStart = false;
-        ++i;
-        continue;
-      }
-      if (c == sep) {
-        row.fields.push_back(std::move(field));
-        field.clear();
-        atStart = true;
-        ++i;
-        continue;
-      }
-      if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-        i += c == '\r' ? 2 : 1;
-        ++line;
-        row.fields.push_back(std::move(field));
-        break;
-      }
-      field += c;
-      atStart = false;
-      ++i;
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
+bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
 }
 
-std::string StripHtml(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] == '<') {
-      size_t end = s.find('>', i);
-      if (end == std::string::npos) {
-        out += s.substr(i);
-        break;
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() < 6 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+    s.replace(p, from.size(), to);
+}
+
+// Whether the bytes so far are well-formed UTF-8, fed in pieces.
+class Utf8Checker {
+ public:
+  void Feed(std::string_view s) {
+    for (unsigned char c : s) {
+      if (bad_) return;
+      if (need_) {
+        if (c < lo_ || c > hi_) bad_ = true;
+        lo_ = 0x80, hi_ = 0xBF;
+        --need_;
+        continue;
       }
-      std::string tag = s.substr(i + 1, end - i - 1);
-      std::transform(tag.begin(), tag.end(), tag.begin(),
-                     [](unsigned char c) { return std::tolower(c); });
-      if (tag.rfind("br", 0) == 0 && (tag.size() == 2 || tag[2] == ' ' || tag[2] == '/'))
-        out += ' ';
-      i = end + 1;
-      continue;
+      if (c < 0x80) continue;
+      if (c >= 0xC2 && c <= 0xDF)
+        need_ = 1;
+      else if (c == 0xE0)
+        need_ = 2, lo_ = 0xA0;
+      else if (c == 0xED)
+        need_ = 2, hi_ = 0x9F;
+      else if (c >= 0xE1 && c <= 0xEF)
+        need_ = 2;
+      else if (c == 0xF0)
+        need_ = 3, lo_ = 0x90;
+      else if (c == 0xF4)
+        need_ = 3, hi_ = 0x8F;
+      else if (c >= 0xF1 && c <= 0xF3)
+        need_ = 3;
+      else
+        bad_ = true;
     }
-    if (s[i] == '&') {
-      static const std::pair<const char*, const char*> kEntities[] = {
-          {"&amp;", "&"}, {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
-          {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "}};
-      bool done = false;
-      for (auto [name, ch] : kEntities) {
-        if (s.compare(i, std::string(name).size(), name) == 0) {
-          out += ch;
-          i += std::string(name).size();
-          done = true;
-          break;
-        }
-      }
-      if (done) continue;
-    }
-    out += s[i++];
   }
-  return out;
+  bool ok() const { return !bad_ && need_ == 0; }
+
+ private:
+  int need_ = 0;
+  unsigned char lo_ = 0x80, hi_ = 0xBF;
+  bool bad_ = false;
+};
+
+struct Row {
+  size_t line = 0;
+  std::vector<std::string> fields;
+  bool tooLong = false;
+};
+
+// Splits delimited text, fed in pieces, into rows of fields with their first
+// line numbers. Quoted fields ("...", with "" for a quote) may hold the
+// separator and line breaks; a lone CR is text. In code page 932 a trail
+// byte is never read as a separator or quote.
+class RowSplitter {
+ public:
+  RowSplitter(char sep, bool cp932, size_t firstLine)
+      : sep_(sep), cp932_(cp932), line_(firstLine) {}
+
+  template <typename F>
+  void Feed(std::string_view chunk, F&& onRow) {
+    for (char c : chunk) Byte(c, onRow);
+  }
+  template <typename F>
+  void Finish(F&& onRow) {
+    if (cr_) Append('\r'), cr_ = false;
+    if (started_) EndRow(onRow);
+  }
+
+ private:
+  template <typename F>
+  void Byte(char c, F& onRow) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!started_) {
+      started_ = true;
+      row_.line = line_;
+    }
+    if (trail_) {
+      trail_ = false;
+      if (cp932::IsTrailByte(u)) {
+        Append(c);
+        return;
+      }
+    }
+    if (quoteSeen_) {  // a quote inside a quoted field: "" or its end
+      quoteSeen_ = false;
+      if (c == '"') {
+        Append('"');
+        return;
+      }
+      quoted_ = false;
+    }
+    if (cr_) {
+      cr_ = false;
+      if (c == '\n') {
+        ++line_;
+        EndRow(onRow);
+        return;
+      }
+      Append('\r');
+    }
+    if (quoted_) {
+      if (c == '"') {
+        quoteSeen_ = true;
+        return;
+      }
+      if (c == '\n') ++line_;
+    } else if (c == '"' && atStart_) {
+      quoted_ = true;
+      atStart_ = false;
+      return;
+    } else if (c == sep_) {
+      row_.fields.push_back(std::move(field_));
+      field_.clear();
+      atStart_ = true;
+      return;
+    } else if (c == '\r') {
+      cr_ = true;
+      return;
+    } else if (c == '\n') {
+      ++line_;
+      EndRow(onRow);
+      return;
+    }
+    atStart_ = false;
+    if (cp932_ && cp932::IsLeadByte(u)) trail_ = true;
+    Append(c);
+  }
+
+  void Append(char c) {
+    if (++rowBytes_ > kLongestRow) {
+      row_.tooLong = true;
+      return;
+    }
+    field_ += c;
+  }
+
+  template <typename F>
+  void EndRow(F& onRow) {
+    row_.fields.push_back(std::move(field_));
+    onRow(std::move(row_));
+    row_ = Row{};
+    field_.clear();
+    started_ = quoted_ = quoteSeen_ = cr_ = trail_ = false;
+    atStart_ = true;
+    rowBytes_ = 0;
+  }
+
+  const char sep_;
+  const bool cp932_;
+  size_t line_;
+  Row row_;
+  std::string field_;
+  size_t rowBytes_ = 0;
+  bool started_ = false, quoted_ = false, quoteSeen_ = false, cr_ = false, trail_ = false;
+  bool atStart_ = true;
+};
+
+char SeparatorNamed(const std::string& value) {
+  const std::string v = Lower(value);
+  if (v == "tab") return '\t';
+  if (v == "comma") return ',';
+  if (v == "semicolon") return ';';
+  if (v == "pipe") return '|';
+  if (v == "space") return ' ';
+  if (v == "colon") return ':';
+  return value.size() == 1 ? value[0] : '\t';
+}
+
+// Anki's header lines ("#key:value" at the top of its plain-text export).
+struct AnkiHeader {
+  size_t lines = 0;
+  size_t bytes = 0;  // from the start of the text, BOM not counted
+  char sep = 0;
+  bool html = false;
+  bool htmlGiven = false;
+  std::string columns;  // raw, split once the separator is known
+  std::string notetype, deck;
+  int notetypeColumn = 0, deckColumn = 0, tagsColumn = 0, guidColumn = 0;
+};
+
+bool ParseHeaderLine(const std::string& line, AnkiHeader& h) {
+  if (line.empty() || line[0] != '#') return false;
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos) return false;
+  const std::string key = Lower(line.substr(1, colon - 1));
+  const std::string value = line.substr(colon + 1);
+  auto column = [&](int& out) {
+    out = AllDigits(value) ? std::atoi(value.c_str()) : 0;
+    return true;
+  };
+  if (key == "separator") {
+    h.sep = SeparatorNamed(value);
+    return true;
+  }
+  if (key == "html") {
+    h.html = Lower(value) == "true";
+    h.htmlGiven = true;
+    return true;
+  }
+  if (key == "columns") return h.columns = value, true;
+  if (key == "notetype") return h.notetype = value, true;
+  if (key == "deck") return h.deck = value, true;
+  if (key == "notetype column") return column(h.notetypeColumn);
+  if (key == "deck column") return column(h.deckColumn);
+  if (key == "tags column") return column(h.tagsColumn);
+  if (key == "guid column") return column(h.guidColumn);
+  return key == "if matches" || key == "match scope" || key == "tags";
+}
+
+AnkiHeader ReadHeader(std::string_view text) {
+  AnkiHeader h;
+  size_t pos = 0;
+  while (pos < text.size() && text[pos] == '#') {
+    const size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) break;  // a header line always ends in a line break
+    std::string line(text.substr(pos, nl - pos));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!ParseHeaderLine(line, h)) break;
+    ++h.lines;
+    pos = nl + 1;
+  }
+  h.bytes = pos;
+  return h;
+}
+
+std::vector<std::string> SplitOn(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    size_t at = s.find(sep, from);
+    out.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return out;
+    from = at + 1;
+  }
+}
+
+bool IsWordFor(const std::string& cell, bool question) {
+  static const char* const kQuestion[] = {
+      "問題", "質問",     "問い",      "問", "設問",  "出題",   "表",   "表面", "おもて",
+      "単語", "question", "questions", "q",  "front", "prompt", "term", "word"};
+  static const char* const kAnswer[] = {"答え", "答",   "こたえ",     "解答",   "回答",   "正解",
+                                        "裏",   "裏面", "うら",       "意味",   "answer", "answers",
+                                        "a",    "back", "definition", "meaning"};
+  std::string c = Lower(TrimSpaces(cell));
+  while (!c.empty() && (c.back() == ':' || c.back() == '?')) c.pop_back();
+  if (c.size() >= 3 && (c.ends_with("：") || c.ends_with("？"))) c.erase(c.size() - 3);
+  for (const char* w :
+       question ? std::span<const char* const>(kQuestion) : std::span<const char* const>(kAnswer))
+    if (c == w) return true;
+  return false;
+}
+
+bool DeckMatches(const std::string& deck, const std::string& wanted) {
+  return deck == wanted || deck.rfind(wanted + "::", 0) == 0;
+}
+
+// The 1-based field a --question-field or --answer-field option names among
+// `names`; 0 when the names hold none of it.
+size_t FieldNamed(const std::string& option, const std::vector<std::string>& names) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (Lower(TrimSpaces(names[i])) == Lower(TrimSpaces(option))) return i + 1;
+  return 0;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string s;
+  for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
 }
 
 }  // namespace
 
-PackResult Pack(const std::string& inputName, const std::string& input, const PackOptions& o) {
-  PackResult result;
-  std::string text;
-  if (input.rfind("\xEF\xBB\xBF", 0) == 0) {
-    text = input.substr(3);
-    result.encoding = "UTF-8 with BOM";
-  } else if (ValidUtf8(input)) {
-    text = input;
-    result.encoding = "UTF-8";
-  } else {
-    text = cp932::Decode(input);
-    result.encoding = "code page 932";
+Packer::Packer(const PackOptions& options, MarkupOptions markup, PackResult& result)
+    : o_(options), markup_(markup), r_(result) {}
+
+void Packer::Fail(const std::string& where, const std::string& why) {
+  if (r_.errors.size() < kKeptErrors)
+    r_.errors.push_back(where + ": " + why + "; record left out");
+  else
+    ++r_.moreErrors;
+}
+
+void Packer::AddNote(const Note& note) {
+  ++notesSeen_;
+  auto pick = [&](const std::string& option, size_t byDefault) -> size_t {
+    if (option.empty()) return byDefault;
+    if (AllDigits(option)) return static_cast<size_t>(std::atoi(option.c_str()));
+    return note.names ? FieldNamed(option, *note.names) : 0;
+  };
+  const size_t qi = pick(o_.questionField, 1), ai = pick(o_.answerField, 2);
+  if (qi == 0 || ai == 0) {
+    ++missingField_[note.notetype];
+    return;
   }
-  // Anki's header lines: "#key:value" at the top.
-  char sep = 0;
-  bool html = false;
-  size_t headerLines = 0, pos = 0;
-  while (pos < text.size() && text[pos] == '#') {
-    size_t nl = text.find('\n', pos);
-    std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t colon = line.find(':');
-    std::string key = colon == std::string::npos ? line.substr(1) : line.substr(1, colon - 1);
-    std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
-    if (key == "separator") {
-      sep = value == "tab" || value == "Tab"               ? '\t'
-            : value == "comma" || value == "Comma"         ? ','
-            : value == "semicolon" || value == "Semicolon" ? ';'
-            : value == "pipe" || value == "Pipe"           ? '|'
-            : value == "space" || value == "Space"         ? ' '
-            : value.size() == 1                            ? value[0]
-                                                           : '\t';
-    } else if (key == "html") {
-      html = value == "true";
+  auto field = [&](size_t i) { return i <= note.fields.size() ? note.fields[i - 1] : ""; };
+  AddFields(note.where, field(qi), field(ai));
+}
+
+void Packer::AddFields(const std::string& where, const std::string& question,
+                       const std::string& answer) {
+  std::string q = question, a = answer;
+  if (ReplaceLineBreaks(q)) ++lineBreakFields_;
+  if (ReplaceLineBreaks(a)) ++lineBreakFields_;
+  const bool qRawBlank = Blank(q), aRawBlank = Blank(a);
+  const std::vector<int> clozes = markup_.anki ? ClozeNumbers(q) : std::vector<int>{};
+  if (clozes.empty()) {
+    Emit(where, FieldText(q, markup_), FieldText(a, markup_), qRawBlank, aRawBlank);
+    return;
+  }
+  // A cloze note asks one question per deletion; its answer is the deleted text.
+  for (int n : clozes) {
+    std::string deleted;
+    std::string text = FieldText(q, markup_, n, &deleted);
+    Emit(where + " (cloze " + std::to_string(n) + ")", std::move(text), std::move(deleted), false,
+         false);
+  }
+}
+
+bool Packer::Fit(const std::string& where, const char* what, std::string& text, std::string& bytes,
+                 size_t limit) {
+  bytes = cp932::Encode(text);
+  if (bytes.size() <= limit) return true;
+  const std::string was = std::to_string(bytes.size());
+  if (!o_.shorten) {
+    Fail(where, std::string("the ") + what + " is " + was + " bytes in Shift_JIS, more than " +
+                    std::to_string(limit));
+    return false;
+  }
+  // Cut at a character, leaving room for "…" (two bytes).
+  std::string cut, cutBytes;
+  for (char32_t c : Utf8ToU32(text)) {
+    std::string ch = U32ToUtf8(std::u32string(1, c));
+    std::string b = cp932::Encode(ch);
+    if (cutBytes.size() + b.size() + 2 > limit) break;
+    cut += ch;
+    cutBytes += b;
+  }
+  text = cut + "…";
+  bytes = cp932::Encode(text);
+  r_.warnings.push_back(where + ": the " + what + " was " + was + " bytes in Shift_JIS; cut to " +
+                        std::to_string(bytes.size()) + " with \"…\"");
+  return true;
+}
+
+void Packer::Emit(const std::string& where, std::string q, std::string a, bool qRawBlank,
+                  bool aRawBlank) {
+  for (std::string* f : {&q, &a}) {
+    ReplaceAll(*f, "\u00A0", " ");  // no-break spaces (&nbsp;) have no Shift_JIS form
+    // A CR LF made by a character reference would end the record early.
+    if (f->find("\r\n") != std::string::npos) {
+      ReplaceAll(*f, "\r\n", " ");
+      ++lineBreakFields_;
     }
-    ++headerLines;
-    pos = nl == std::string::npos ? text.size() : nl + 1;
   }
+  const bool qBlank = Blank(q), aBlank = Blank(a);
+  if (qBlank && aBlank) {
+    Fail(where, qRawBlank && aRawBlank
+                    ? "the question and the answer are both empty (are the columns right?)"
+                    : "nothing is left of the question and the answer once their markup is "
+                      "removed (pictures or sounds only?)");
+    return;
+  }
+  if (qBlank && !qRawBlank) {
+    Fail(where, "the question is empty once its markup is removed (a picture or a sound only?)");
+    return;
+  }
+  if (aBlank && !aRawBlank) {
+    Fail(where, "the answer is empty once its markup is removed (a picture or a sound only?)");
+    return;
+  }
+  if (!cp932::CanEncode(q) || !cp932::CanEncode(a)) {
+    std::string bad;
+    for (char32_t c : Utf8ToU32(q + a))
+      if (!cp932::CanEncode(U32ToUtf8(std::u32string(1, c)))) {
+        bad = U32ToUtf8(std::u32string(1, c));
+        break;
+      }
+    Fail(where, "\"" + bad + "\" has no code page 932 (Shift_JIS) form");
+    return;
+  }
+  std::string qb, ab;
+  if (!Fit(where, "question", q, qb, kQuestionBytes) || !Fit(where, "answer", a, ab, kAnswerBytes))
+    return;
+  qb.resize(kQuestionBytes, ' ');
+  ab.resize(kAnswerBytes, ' ');
+  std::string record = qb + ab + " \r\n";
+  // The loader splits at every CR LF: a question ending in CR before an
+  // answer beginning with LF would make two records.
+  if (record.find("\r\n") != record.size() - 2) {
+    Fail(where,
+         "the question ends in CR and the answer begins with LF, which would split the record");
+    return;
+  }
+  ++r_.records;
+  if (o_.keepAll || r_.records <= kMaxRecords) r_.kxd += record;
+}
+
+void Packer::Finish() {
+  if (lineBreakFields_)
+    r_.warnings.push_back(Plural(lineBreakFields_, "field held", "fields held") +
+                          " line breaks; each became a space (a record is one line)");
+  for (const auto& [notetype, count] : missingField_) {
+    std::string fields = o_.questionField + (o_.answerField.empty() ? "" : " / " + o_.answerField);
+    std::string why = (notetype.empty() ? std::string("these notes have")
+                                        : "note type \"" + notetype + "\" has") +
+                      " no field " + fields + ": " + Plural(count, "note", "notes") + " left out";
+    if (r_.errors.size() < kKeptErrors)
+      r_.errors.push_back(why);
+    else
+      ++r_.moreErrors;
+  }
+  if (o_.strict && (!r_.errors.empty() || r_.moreErrors)) {
+    r_.kxd.clear();
+    r_.records = 0;
+  }
+}
+
+Result<size_t> StringSource::Read(char* buf, size_t size) {
+  size_t n = std::min(size, bytes_.size() - pos_);
+  std::copy_n(bytes_.data() + pos_, n, buf);
+  pos_ += n;
+  return n;
+}
+
+PackResult PackText(const std::string& inputName, ByteSource& input, const PackOptions& o) {
+  PackResult result;
+  std::vector<char> buf(kChunk);
+  // First reading: the encoding (the whole file must be UTF-8 to be read as
+  // UTF-8), and the top of the file for Anki's header lines and the separator.
+  Utf8Checker utf8;
+  std::string head;
+  for (;;) {
+    Result<size_t> n = input.Read(buf.data(), buf.size());
+    if (!n.ok()) return result.fatal = n.status(), result;
+    if (n.value() == 0) break;
+    std::string_view piece(buf.data(), n.value());
+    utf8.Feed(piece);
+    if (head.size() < kChunk) head += piece.substr(0, kChunk - head.size());
+  }
+  if (head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0) {
+    result.fatal =
+        Status::Error(inputName +
+                      ": UTF-16 text (Excel's \"Unicode text\"); save it as \"CSV UTF-8\" or as "
+                      "\"CSV\" instead");
+    return result;
+  }
+  size_t skip = 0;
+  if (head.rfind("\xEF\xBB\xBF", 0) == 0) {
+    skip = 3;
+    result.encoding = "UTF-8 with BOM";
+  } else {
+    result.encoding = utf8.ok() ? "UTF-8" : "code page 932";
+  }
+  const bool isCp932 = !utf8.ok();
+  AnkiHeader h = ReadHeader(std::string_view(head).substr(skip));
+  skip += h.bytes;
+  char sep = h.sep;
   if (!sep) {
-    std::string lower = inputName;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (o.format == "csv" ||
-        (o.format.empty() && lower.size() > 4 && lower.substr(lower.size() - 4) == ".csv"))
+    const std::string lower = Lower(inputName);
+    if (o.format == "csv" || (o.format.empty() && lower.ends_with(".csv")))
       sep = ',';
     else if (o.format == "tsv")
       sep = '\t';
     else {
-      size_t nl = text.find('\n', pos);
-      std::string first = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-      sep = first.find('\t') == std::string::npos && first.find(',') != std::string::npos ? ','
-                                                                                          : '\t';
+      std::string_view first = std::string_view(head).substr(skip);
+      first = first.substr(0, first.find('\n'));
+      sep = first.find('\t') == std::string_view::npos && first.find(',') != std::string_view::npos
+                ? ','
+                : '\t';
     }
   }
-  for (Row& row : SplitRows(std::string_view(text).substr(pos), sep)) {
-    const size_t line = row.line + headerLines;
-    bool blank = std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) {
-      return f.find_first_not_of(" \t\r") == std::string::npos;
-    });
-    if (blank) continue;
-    auto column = [&](int c) -> std::string {
-      return c >= 1 && static_cast<size_t>(c) <= row.fields.size()
-                 ? row.fields[static_cast<size_t>(c) - 1]
-                 : "";
+  const bool anki = o.markup == MarkupKind::kAnki || (o.markup == MarkupKind::kAuto && h.lines > 0);
+  MarkupOptions markup{anki, anki && (h.htmlGiven ? h.html : true), o.furigana};
+
+  // The columns that are not the note's fields.
+  std::vector<int> special;
+  for (int c : {h.notetypeColumn, h.deckColumn, h.tagsColumn, h.guidColumn})
+    if (c > 0) special.push_back(c);
+  auto isSpecial = [&](size_t column) {
+    return std::find(special.begin(), special.end(), static_cast<int>(column)) != special.end();
+  };
+  auto noteFields = [&](const std::vector<std::string>& columns) {
+    std::vector<std::string> f;
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (!isSpecial(i + 1)) f.push_back(columns[i]);
+    return f;
+  };
+  std::vector<std::string> names;
+  bool haveNames = false;
+  if (!h.columns.empty()) {
+    names = noteFields(SplitOn(h.columns, sep));
+    haveNames = true;
+  }
+  auto isName = [](const std::string& opt) { return !opt.empty() && !AllDigits(opt); };
+  const bool wantsNames = isName(o.questionField) || isName(o.answerField);
+  HeaderRow header = o.header;
+  if (haveNames || h.lines > 0) {
+    if (header == HeaderRow::kAuto) header = HeaderRow::kNo;  // Anki writes no header row
+  } else if (header == HeaderRow::kAuto && wantsNames) {
+    header = HeaderRow::kYes;
+    result.notices.push_back("the first row is read as a header: it names the fields");
+  }
+  if (!o.deck.empty() && h.deckColumn == 0 && h.deck.empty()) {
+    result.fatal =
+        Status::Error(inputName +
+                      ": --deck needs the deck of each note, and this file names none (in Anki, "
+                      "export \"Notes in Plain Text\" with \"Include deck name\")");
+    return result;
+  }
+  auto checkNames = [&]() -> bool {
+    for (const std::string* opt : {&o.questionField, &o.answerField}) {
+      if (!isName(*opt)) continue;
+      if (!haveNames) {
+        result.fatal = Status::Error(inputName +
+                                     ": the file does not name its fields (no "
+                                     "#columns line or header row); give --question-field "
+                                     "and --answer-field as numbers");
+        return false;
+      }
+      if (FieldNamed(*opt, names) == 0) {
+        result.fatal = Status::Error(inputName + ": no field is named \"" + *opt +
+                                     "\" (the fields are: " + JoinNames(names) + ")");
+        return false;
+      }
+    }
+    return true;
+  };
+  if (haveNames && !checkNames()) return result;
+
+  Packer packer(o, markup, result);
+  bool firstRow = true;
+  std::set<std::string> decks;
+  size_t inDeck = 0;
+  auto onRow = [&](Row&& row) {
+    if (result.fatal.code() != StatusCode::kOk) return;
+    if (isCp932)
+      for (std::string& f : row.fields) f = cp932::Decode(f);
+    const std::string where = "line " + std::to_string(row.line);
+    if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) {
+          return f.find_first_not_of(" \t\r") == std::string::npos;
+        }))
+      return;
+    if (firstRow) {
+      firstRow = false;
+      if (header == HeaderRow::kAuto) {
+        auto cell = [&](int column, size_t fallback) {
+          size_t c = column > 0 ? static_cast<size_t>(column) : fallback;
+          return c >= 1 && c <= row.fields.size() ? row.fields[c - 1] : std::string();
+        };
+        std::string q = cell(o.questionColumn, 1), a = cell(o.answerColumn, 2);
+        header = IsWordFor(q, true) && IsWordFor(a, false) ? HeaderRow::kYes : HeaderRow::kNo;
+        result.notices.push_back(
+            header == HeaderRow::kYes
+                ? "the first row (\"" + q + "\" / \"" + a +
+                      "\") is read as a header, not a question (--no-header packs it)"
+                : "the first row (\"" + q + "\" / \"" + a +
+                      "\") is packed as a question (--header would skip it)");
+      }
+      if (header == HeaderRow::kYes) {
+        names = noteFields(row.fields);
+        haveNames = true;
+        checkNames();
+        return;
+      }
+    }
+    if (row.tooLong) {
+      packer.Fail(where, "the row is longer than 1 MiB");
+      return;
+    }
+    auto column = [&](size_t c) {
+      return c >= 1 && c <= row.fields.size() ? row.fields[c - 1] : std::string();
     };
-    std::string q = column(o.questionColumn), a = column(o.answerColumn);
-    if (html) {
-      q = StripHtml(q);
-      a = StripHtml(a);
+    Note note;
+    note.where = where;
+    note.deck = h.deckColumn ? column(static_cast<size_t>(h.deckColumn)) : h.deck;
+    note.notetype = h.notetypeColumn ? column(static_cast<size_t>(h.notetypeColumn)) : h.notetype;
+    if (!o.deck.empty()) {
+      decks.insert(note.deck);
+      if (!DeckMatches(note.deck, o.deck)) return;
+      ++inDeck;
     }
-    auto fail = [&](const std::string& why) {
-      result.errors.push_back("line " + std::to_string(line) + ": " + why + "; record left out");
-    };
-    if (q.find_first_not_of(" \t") == std::string::npos &&
-        a.find_first_not_of(" \t") == std::string::npos) {
-      fail("the question and the answer are both empty (are the columns right?)");
-      continue;
+    if (o.questionColumn || o.answerColumn) {
+      packer.AddFields(where, column(static_cast<size_t>(o.questionColumn ? o.questionColumn : 1)),
+                       column(static_cast<size_t>(o.answerColumn ? o.answerColumn : 2)));
+      return;
     }
-    if (q.find_first_of("\r\n") != std::string::npos ||
-        a.find_first_of("\r\n") != std::string::npos) {
-      fail("a field holds a line break, which would split the record");
-      continue;
-    }
-    if (!cp932::CanEncode(q) || !cp932::CanEncode(a)) {
-      std::string bad;
-      for (char32_t c : Utf8ToU32(q + a))
-        if (!cp932::CanEncode(U32ToUtf8(std::u32string(1, c)))) {
-          bad = U32ToUtf8(std::u32string(1, c));
-          break;
-        }
-      fail("\"" + bad + "\" has no code page 932 (Shift_JIS) form");
-      continue;
-    }
-    std::string qb = cp932::Encode(q), ab = cp932::Encode(a);
-    if (qb.size() > kQuestionBytes) {
-      fail("the question is " + std::to_string(qb.size()) + " bytes in Shift_JIS, more than 288");
-      continue;
-    }
-    if (ab.size() > kAnswerBytes) {
-      fail("the answer is " + std::to_string(ab.size()) + " bytes in Shift_JIS, more than 60");
-      continue;
-    }
-    qb.resize(kQuestionBytes, ' ');
-    ab.resize(kAnswerBytes, ' ');
-    result.kxd += qb + ab + " \r\n";
-    ++result.records;
+    note.fields = noteFields(row.fields);
+    note.names = haveNames ? &names : nullptr;
+    packer.AddNote(note);
+  };
+
+  // Second reading: the rows.
+  Status rewound = input.Rewind();
+  if (!rewound.ok()) return result.fatal = rewound, result;
+  RowSplitter rows(sep, isCp932, h.lines + 1);
+  for (;;) {
+    Result<size_t> n = input.Read(buf.data(), buf.size());
+    if (!n.ok()) return result.fatal = n.status(), result;
+    if (n.value() == 0) break;
+    std::string_view piece(buf.data(), n.value());
+    const size_t drop = std::min(skip, piece.size());
+    skip -= drop;
+    rows.Feed(piece.substr(drop), onRow);
   }
-  if (o.strict && !result.errors.empty()) {
-    result.kxd.clear();
-    result.records = 0;
+  rows.Finish(onRow);
+  if (!result.fatal.ok()) return result;
+  if (!o.deck.empty() && inDeck == 0) {
+    decks.erase("");
+    result.fatal =
+        Status::Error(inputName + ": no note is in the deck \"" + o.deck + "\" (the decks are: " +
+                      JoinNames(std::vector<std::string>(decks.begin(), decks.end())) + ")");
+    return result;
   }
+  packer.Finish();
   return result;
 }
 
-std::string Unpack(const std::string& kxd, std::vector<std::string>& warnings) {
-  std::string out = "#separator:tab\n#html:false\n";
-  QuestionTable t = QuestionTable::FromBytes(kxd);
-  if (t.builtin()) {
-    warnings.push_back("no records: nothing to unpack");
-    return out;
+PackResult Pack(const std::string& inputName, const std::string& input, const PackOptions& o) {
+  StringSource source(input);
+  return PackText(inputName, source, o);
+}
+
+namespace {
+
+// A field as HTML that shows exactly its text: nothing in it reads as a tag,
+// a character reference, furigana, a cloze, or a header line.
+std::string HtmlField(const std::string& f) {
+  std::string out;
+  for (size_t i = 0; i < f.size(); ++i) {
+    switch (f[i]) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '[':
+        out += "&#91;";
+        break;
+      case '{':
+        out += "&#123;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '#':
+        out += i == 0 ? "&#35;" : "#";
+        break;
+      default:
+        out += f[i];
+    }
   }
-  auto quote = [](const std::string& f) {
-    bool needs = f.find_first_of("\t\"\r\n") != std::string::npos ||
-                 (!f.empty() && (f[0] == ' ' || f[0] == '#'));
-    if (!needs) return f;
-    std::string q = "\"";
-    for (char c : f) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
+  if (out.find('"') == std::string::npos && (out.empty() || out[0] != ' ')) return out;
+  std::string q = "\"";
+  for (char c : out) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+}  // namespace
+
+UnpackResult Unpack(const std::string& kxd) {
+  UnpackResult r;
+  r.tsv = "#separator:tab\n#html:true\n#columns:Question\tAnswer\n";
+  size_t shown = 0, more = 0;
+  auto problem = [&](std::string text) {
+    if (shown++ < 20)
+      r.problems.push_back(std::move(text));
+    else
+      ++more;
   };
-  for (int i = 0; i < t.intQueCount(); ++i) {
-    // The fields as stored, padding removed: Pack adds the same padding back.
-    std::string bytes(t.rawQue(static_cast<size_t>(i)));
-    std::string qb = bytes.substr(0, std::min<size_t>(bytes.size(), kQuestionBytes));
-    std::string ab =
-        bytes.size() > kQuestionBytes ? bytes.substr(kQuestionBytes, kAnswerBytes) : "";
-    auto rtrim = [](std::string s) {
-      s.erase(s.find_last_not_of(' ') + 1);
-      return s;
+  size_t start = 0, index = 0;
+  for (;;) {
+    size_t end = kxd.find("\r\n", start);
+    if (end == std::string::npos) break;
+    std::string_view bytes = std::string_view(kxd).substr(start, end - start);
+    const std::string n = "record " + std::to_string(index);
+    if (bytes.size() > kRecordSize - 2)
+      problem(n + ": " + std::to_string(bytes.size() + 2) + " bytes, not 351; bytes 349 to " +
+              std::to_string(bytes.size()) + " are not carried");
+    else if (bytes.size() < kRecordSize - 2)
+      problem(n + ": " + std::to_string(bytes.size() + 2) +
+              " bytes, not 351 (its question and answer are carried as the saver reads them)");
+    else if (bytes[kRecordSize - 3] != ' ')
+      problem(n + ": its reserved byte (byte 349) is not a space and is not carried");
+    auto rtrim = [](std::string_view s) {
+      size_t e = s.find_last_not_of(' ');
+      return s.substr(0, e == std::string_view::npos ? 0 : e + 1);
     };
+    std::string_view qb = bytes.substr(0, std::min<size_t>(bytes.size(), kQuestionBytes));
+    std::string_view ab = bytes.size() > static_cast<size_t>(kQuestionBytes)
+                              ? bytes.substr(kQuestionBytes, kAnswerBytes)
+                              : "";
     std::string q = cp932::Decode(rtrim(qb)), a = cp932::Decode(rtrim(ab));
     if (q.find("\uFFFD") != std::string::npos || a.find("\uFFFD") != std::string::npos)
-      warnings.push_back("record " + std::to_string(i) +
-                         " holds bytes that are not Shift_JIS text");
-    out += quote(q) + "\t" + quote(a) + "\n";
+      problem(n + ": holds bytes that are not Shift_JIS text");
+    r.tsv += HtmlField(q) + "\t" + HtmlField(a) + "\n";
+    start = end + 2;
+    ++index;
   }
-  return out;
+  if (index == 0) problem("no record ends in CR LF: nothing to unpack");
+  if (start < kxd.size())
+    problem(std::to_string(kxd.size() - start) +
+            " bytes after the last CR LF are no record the saver shows and are not carried");
+  if (more) r.problems.push_back("and " + std::to_string(more) + " more problems");
+  return r;
 }
 
 }  // namespace dovorez::kxd

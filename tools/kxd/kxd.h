@@ -1,16 +1,23 @@
 // Question files for people: what the saver makes of a .kxd file, a dump of
-// what it shows, and conversion to and from the TSV or CSV that spreadsheets
-// and flashcard programs (Anki's "Notes in Plain Text") export. Built on the
-// saver's own loader and text helpers, so it reports exactly what the saver
-// and the settings window will do.
+// what it shows, and conversion to and from the decks learners already have:
+// spreadsheets saved as TSV or CSV, Anki's "Notes in Plain Text" export, and
+// (tools/kxd/anki_package.h) Anki's packages. Built on the saver's own loader
+// and text helpers, so it reports exactly what the saver and the settings
+// window will do.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/status.h"
+#include "tools/kxd/markup.h"
 
 namespace dovorez::kxd {
+
+// The most records the saver counts (its count is a signed 16-bit number).
+inline constexpr size_t kMaxRecords = 32767;
 
 struct Report {
   bool saverUsesFile = false;      // the saver chooses from the file's records
@@ -27,25 +34,115 @@ Report Dump(const std::string& path, const Result<std::string>& contents, std::s
 // Backslash, CR, LF and TAB written as \\ \r \n \t.
 std::string EscapeField(const std::string& s);
 
+enum class HeaderRow { kAuto, kYes, kNo };
+enum class MarkupKind { kAuto, kAnki, kPlain };
+
 struct PackOptions {
-  int questionColumn = 1;  // 1-based
-  int answerColumn = 2;
+  // Raw 1-based columns of a text file (0: not given); they win over fields.
+  int questionColumn = 0;
+  int answerColumn = 0;
+  // A field by name (#columns, a header row, a note type) or 1-based number
+  // among the note's fields; empty: the first and the second field.
+  std::string questionField;
+  std::string answerField;
+  std::string deck;  // keep only this deck's notes (and its subdecks')
   bool strict = false;
   // "tsv", "csv" or "" (from Anki's #separator: header, else the file name, else the first line)
   std::string format;
+  HeaderRow header = HeaderRow::kAuto;
+  MarkupKind markup = MarkupKind::kAuto;
+  Furigana furigana = Furigana::kParen;
+  bool shorten = false;  // cut long fields with "…" instead of leaving them out
+  bool keepAll = false;  // keep records past kMaxRecords (for numbered parts)
 };
 
 struct PackResult {
-  std::string kxd;  // the records that packed
-  size_t records = 0;
-  std::vector<std::string> errors;  // "line N: why", each record left out
-  std::string encoding;             // what the input was read as
+  std::string kxd;                    // the records that packed (up to kMaxRecords unless keepAll)
+  size_t records = 0;                 // all that packed, kept or not
+  std::vector<std::string> errors;    // "line N: why; record left out"
+  size_t moreErrors = 0;              // errors past the ones kept in `errors`
+  std::vector<std::string> warnings;  // records written with a change the user should know of
+  std::vector<std::string> notices;   // what pack decided on its own (header row, ...)
+  std::string encoding;               // what the input was read as
+  Status fatal;                       // nothing could be packed at all (bad option for this file)
 };
 
+// A note of a deck: its fields in order and where it came from.
+struct Note {
+  std::string where;                                // "line 12", "note 3"
+  std::vector<std::string> fields;                  // the note's own fields only
+  const std::vector<std::string>* names = nullptr;  // the fields' names, when known
+  std::string notetype;
+  std::string deck;
+};
+
+// Turns notes into records: chooses the question and answer fields, makes
+// one record per cloze deletion, removes markup, and checks what a record
+// can hold. Everything it leaves out or changes is reported in the result.
+class Packer {
+ public:
+  Packer(const PackOptions& options, MarkupOptions markup, PackResult& result);
+  // The note's question and answer fields, chosen by the field options.
+  void AddNote(const Note& note);
+  // A question and an answer as they are (raw columns of a text file).
+  void AddFields(const std::string& where, const std::string& question, const std::string& answer);
+  // Reports what was counted along the way; empties the output under --strict.
+  void Finish();
+  // Reports a record left out.
+  void Fail(const std::string& where, const std::string& why);
+  size_t notesSeen() const { return notesSeen_; }
+
+ private:
+  void Emit(const std::string& where, std::string q, std::string a, bool qRawBlank, bool aRawBlank);
+  // Fits a field into `limit` bytes of code page 932; false when it does not fit.
+  bool Fit(const std::string& where, const char* what, std::string& text, std::string& bytes,
+           size_t limit);
+
+  const PackOptions& o_;
+  MarkupOptions markup_;
+  PackResult& r_;
+  size_t notesSeen_ = 0;
+  size_t lineBreakFields_ = 0;
+  // Notes left out because their note type lacks a named field, by note type.
+  std::map<std::string, size_t> missingField_;
+};
+
+// Where pack reads its input from: a file read in pieces, or bytes in memory.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `size` bytes; 0 at the end.
+  virtual Result<size_t> Read(char* buf, size_t size) = 0;
+  virtual Status Rewind() = 0;
+};
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
+  Result<size_t> Read(char* buf, size_t size) override;
+  Status Rewind() override {
+    pos_ = 0;
+    return Status::Ok();
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+// A text file (TSV, CSV, Anki's plain-text export), read twice in pieces:
+// once to tell its encoding, once to pack it.
+PackResult PackText(const std::string& inputName, ByteSource& input, const PackOptions& options);
 PackResult Pack(const std::string& inputName, const std::string& input, const PackOptions& options);
 
-// UTF-8 TSV (with Anki's header lines) that Pack reads back to the same bytes.
-// Records whose text was not valid code page 932 are named in `warnings`.
-std::string Unpack(const std::string& kxd, std::vector<std::string>& warnings);
+// Problems unpack cannot carry into its TSV, each named.
+struct UnpackResult {
+  std::string tsv;
+  std::vector<std::string> problems;
+};
+
+// UTF-8 TSV with Anki's header lines, fields as HTML (so that Anki shows the
+// text as it is, and pack reads it back to the same bytes).
+UnpackResult Unpack(const std::string& kxd);
 
 }  // namespace dovorez::kxd
