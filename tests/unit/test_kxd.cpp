@@ -63,10 +63,9 @@ TEST(KxdPack, TsvToRecordsAndBackToTheSameBytes) {
   EXPECT_EQ(p.kxd.size(), 3 * 351u);
   EXPECT_EQ(p.kxd.substr(0, 351), Rec("富士山の高さは？", "3776m"));
   EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(2)).answer, "say \"hi\"");
-  std::vector<std::string> warnings;
-  std::string back = kxd::Unpack(p.kxd, warnings);
-  EXPECT_TRUE(warnings.empty());
-  EXPECT_EQ(kxd::Pack("back.tsv", back, {}).kxd, p.kxd);
+  kxd::UnpackResult back = kxd::Unpack(p.kxd);
+  EXPECT_TRUE(back.problems.empty());
+  EXPECT_EQ(kxd::Pack("back.tsv", back.tsv, {}).kxd, p.kxd);
 }
 
 TEST(KxdPack, LimitsAreBytesAndDoubleByteCharactersAreNeverCut) {
@@ -90,15 +89,13 @@ TEST(KxdPack, LimitsAreBytesAndDoubleByteCharactersAreNeverCut) {
   EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(0)).question, full144);
 }
 
-TEST(KxdPack, ReportsUnencodableCharactersAndLineBreaksAndStrictWritesNothing) {
-  const std::string tsv = "caf\u00e9\tA\n\"two\nlines\"\tB\nok\tC\n";
+TEST(KxdPack, ReportsUnencodableCharactersAndStrictWritesNothing) {
+  const std::string tsv = "caf\u00e9\tA\nok\tC\n";
   kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
   EXPECT_EQ(p.records, 1u);
-  ASSERT_EQ(p.errors.size(), 2u);
+  ASSERT_EQ(p.errors.size(), 1u);
   EXPECT_NE(p.errors[0].find("line 1: \"\u00e9\" has no code page 932"), std::string::npos)
       << p.errors[0];
-  EXPECT_NE(p.errors[1].find("line 2: a field holds a line break"), std::string::npos)
-      << p.errors[1];
   kxd::PackOptions strict;
   strict.strict = true;
   EXPECT_TRUE(kxd::Pack("q.tsv", tsv, strict).kxd.empty());
@@ -151,6 +148,354 @@ TEST(KxdPack, CsvByNameOrHeader) {
   p = kxd::Pack("q.txt", "#separator:comma\nQ,A\n", {});
   EXPECT_EQ(p.kxd, Rec("Q", "A"));
   EXPECT_EQ(p.errors.size(), 0u);
+}
+
+// What each record of a packed file says, as the saver extracts it.
+std::vector<std::pair<std::string, std::string>> Records(const std::string& kxd) {
+  std::vector<std::pair<std::string, std::string>> out;
+  QuestionTable t = QuestionTable::FromBytes(kxd);
+  if (t.builtin()) return out;
+  for (int i = 0; i < t.intQueCount(); ++i) {
+    QuestionFields f = ExtractFields(t.strQue(static_cast<size_t>(i)));
+    out.emplace_back(f.question, f.answer);
+  }
+  return out;
+}
+
+std::string AllOf(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  return all;
+}
+
+TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
+  struct Case {
+    const char* field;
+    kxd::Furigana furigana;
+    const char* text;
+  };
+  using F = kxd::Furigana;
+  const Case cases[] = {
+      // Anki's furigana: the space before a base marks where it starts and goes.
+      {"漢字[かんじ]の 読[よ]み", F::kParen, "漢字(かんじ)の読(よ)み"},
+      {"漢字[かんじ]の 読[よ]み", F::kKanji, "漢字の読み"},
+      {"漢字[かんじ]の 読[よ]み", F::kKana, "かんじのよみ"},
+      {"<ruby>漢字<rt>かんじ</rt></ruby>です", F::kParen, "漢字(かんじ)です"},
+      {"<ruby>漢<rp>(</rp><rt>かん</rt><rp>)</rp>字<rt>じ</rt></ruby>", F::kKana, "かんじ"},
+      {"<RUBY>山<RT>やま</RT></RUBY>", F::kKanji, "山"},
+      {"[かな]だけ", F::kParen, "[かな]だけ"},  // no base: not furigana
+      {"a[b", F::kParen, "a[b"},
+      {"犬[sound:wan.mp3]の声", F::kParen, "犬の声"},
+      // Tags: <br> and blocks are a space (never first, never doubled), others go.
+      {"<div>一</div><div>二</div><br><br>三", F::kParen, "一 二 三"},
+      {"<b>太字</b>と<span style=\"x\">色</span>", F::kParen, "太字と色"},
+      {"前<!-- 注 -->後<style>p{}</style><script>x()</script>", F::kParen, "前後"},
+      {"<img src=\"a.png\">", F::kParen, ""},
+      {"1 < 2 > 0", F::kParen, "1 < 2 > 0"},
+      // Every named and numeric character reference.
+      {"&amp;&lt;&gt;&quot;&#39;&hellip;&#x41;&#66;&yen;&Alpha;", F::kParen, "&<>\"'…AB¥Α"},
+      {"&#0;&#xD800;&#x110000;", F::kParen, "\uFFFD\uFFFD\uFFFD"},
+      {"&nosuch; & &#; &#xZ;", F::kParen, "&nosuch; & &#; &#xZ;"},
+  };
+  for (const Case& c : cases) {
+    kxd::MarkupOptions o{true, true, c.furigana};
+    EXPECT_EQ(kxd::FieldText(c.field, o), c.text) << c.field;
+  }
+  // Without Anki's markup the text is taken as it is.
+  EXPECT_EQ(kxd::FieldText("漢字[かんじ] {{c1::x}} &amp;", kxd::MarkupOptions{}),
+            "漢字[かんじ] {{c1::x}} &amp;");
+  // With Anki's markup but without HTML, tags and references are text.
+  EXPECT_EQ(kxd::FieldText("<b>A</b>&amp;[sound:x]", kxd::MarkupOptions{true, false}),
+            "<b>A</b>&amp;");
+}
+
+TEST(KxdMarkup, ClozeDeletions) {
+  struct Case {
+    const char* field;
+    std::vector<int> numbers;
+    int cloze;
+    const char* question;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"{{c1::東京::首都}}は{{c2::日本}}の首都", {1, 2}, 1, "[首都]は日本の首都", "東京"},
+      {"{{c1::東京::首都}}は{{c2::日本}}の首都", {1, 2}, 2, "東京は[...]の首都", "日本"},
+      {"{{c1::赤}}と{{c1::青}}", {1}, 1, "[...]と[...]", "赤、青"},
+      {"{{c2::<b>大</b>阪}}", {2}, 2, "[...]", "大阪"},
+      // Nested deletions: the outer one shows the inner as text.
+      {"{{c1::A{{c2::B}}C}}", {1, 2}, 1, "[...]", "ABC"},
+      {"{{c1::A{{c2::B}}C}}", {1, 2}, 2, "A[...]C", "B"},
+      {"{{c1::漢字[かんじ]}}", {1}, 1, "[...]", "漢字(かんじ)"},
+      // Not closed, no number, number 0: text.
+      {"{{c1::開いたまま", {}, 0, "{{c1::開いたまま", ""},
+      {"{{c::x}} {{c0::y}}", {}, 0, "{{c::x}} {{c0::y}}", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kxd::ClozeNumbers(c.field), c.numbers) << c.field;
+    std::string deleted;
+    EXPECT_EQ(kxd::FieldText(c.field, kxd::MarkupOptions{true, true}, c.cloze, &deleted),
+              c.question)
+        << c.field;
+    EXPECT_EQ(deleted, c.answer) << c.field;
+  }
+}
+
+TEST(KxdMarkup, LineBreaksBecomeOneSpaceALoneCrStays) {
+  struct Case {
+    const char* in;
+    bool had;
+    const char* out;
+  };
+  const Case cases[] = {{"a\nb", true, "a b"},   {"a\r\nb", true, "a b"}, {"a \n\nb", true, "a b"},
+                        {"a\rb", false, "a\rb"}, {"\nab\n", true, "ab "}, {"ab", false, "ab"}};
+  for (const Case& c : cases) {
+    std::string s = c.in;
+    EXPECT_EQ(kxd::ReplaceLineBreaks(s), c.had) << c.in;
+    EXPECT_EQ(s, c.out);
+  }
+}
+
+// Anki 2.1.55+'s "Notes in Plain Text" with every header line it writes.
+const char kAnkiExport[] =
+    "#separator:tab\n#html:true\n#guid column:1\n#notetype column:2\n#deck column:3\n"
+    "#tags column:6\n"
+    "g1\tBasic\t地理\t日本一の山は？\t富士山\tgeo\n"
+    "g2\t日本語\t日本語::漢字\t漢字[かんじ]の 読[よ]み\t<ruby>漢字<rt>かんじ</rt></ruby>\tja\n"
+    "g3\tCloze\t地理\t{{c1::東京::首都}}は{{c2::日本}}の首都\t\tgeo\n"
+    "g4\tBasic\t日本語\t\"<img src=\"\"a.png\"\">\"\t絵\t\n"
+    "g5\tBasic\t日本語\t犬の声[sound:wan.mp3]\tワン&amp;ワン\t\n";
+
+TEST(KxdPack, AnkiExportHeadersChooseTheNotesFields) {
+  kxd::PackResult p = kxd::Pack("deck.txt", kAnkiExport, {});
+  ASSERT_TRUE(p.fatal.ok()) << p.fatal.message();
+  using R = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(Records(p.kxd), (R{{"日本一の山は？", "富士山"},
+                               {"漢字(かんじ)の読(よ)み", "漢字(かんじ)"},
+                               {"[首都]は日本の首都", "東京"},
+                               {"東京は[...]の首都", "日本"},
+                               {"犬の声", "ワン&ワン"}}));
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_NE(p.errors[0].find("line 10: the question is empty once its markup is removed"),
+            std::string::npos)
+      << p.errors[0];
+  EXPECT_TRUE(p.notices.empty());  // Anki writes no header row: nothing to decide
+
+  kxd::PackOptions o;
+  o.deck = "日本語";  // and its subdeck 日本語::漢字
+  o.furigana = kxd::Furigana::kKana;
+  p = kxd::Pack("deck.txt", kAnkiExport, o);
+  EXPECT_EQ(Records(p.kxd), (R{{"かんじのよみ", "かんじ"}, {"犬の声", "ワン&ワン"}}));
+  o.deck = "地理";
+  o.questionField = "2";
+  o.answerField = "1";
+  p = kxd::Pack("deck.txt", kAnkiExport, o);
+  // A cloze outside the question field shows as its text.
+  EXPECT_EQ(Records(p.kxd), (R{{"富士山", "日本一の山は？"}, {"", "東京は日本の首都"}}));
+}
+
+TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
+  const std::string named =
+      "#separator:tab\n#html:false\n#columns:Expression\tMeaning\tReading\n"
+      "山\tmountain\tやま\n川\triver\tかわ\n";
+  kxd::PackOptions o;
+  o.questionField = "expression";  // names match without regard to case
+  o.answerField = "Reading";
+  using R = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(Records(kxd::Pack("n.txt", named, o).kxd), (R{{"山", "やま"}, {"川", "かわ"}}));
+  // A spreadsheet's header row names its columns too.
+  EXPECT_EQ(Records(kxd::Pack("n.csv", "Expression,Meaning,Reading\n山,mountain,やま\n", o).kxd),
+            (R{{"山", "やま"}}));
+
+  struct Bad {
+    std::string input, question, deck, says;
+  };
+  const Bad bad[] = {
+      {named, "Kanji", "",
+       "no field is named \"Kanji\" (the fields are: Expression, Meaning, "
+       "Reading)"},
+      {"a\tb\n", "", "地理", "--deck needs the deck of each note"},
+      {std::string(kAnkiExport), "", "歴史",
+       "no note is in the deck \"歴史\" (the decks are: "
+       "地理, 日本語, 日本語::漢字)"},
+  };
+  for (const Bad& b : bad) {
+    kxd::PackOptions ob;
+    ob.questionField = b.question;
+    ob.deck = b.deck;
+    kxd::PackResult p = kxd::Pack("x.txt", b.input, ob);
+    EXPECT_FALSE(p.fatal.ok());
+    EXPECT_NE(p.fatal.message().find(b.says), std::string::npos) << p.fatal.message();
+    EXPECT_EQ(p.records, 0u);
+  }
+}
+
+TEST(KxdPack, HeaderRowIsRecognisedAndTheDecisionSaid) {
+  struct Case {
+    std::string input;
+    kxd::HeaderRow header;
+    size_t records;
+    std::string says;
+  };
+  using H = kxd::HeaderRow;
+  const Case cases[] = {
+      {"問題\t答え\nQ\tA\n", H::kAuto, 1, "\"問題\" / \"答え\") is read as a header"},
+      {"Question,Answer\nQ,A\n", H::kAuto, 1, "read as a header"},
+      {"Front\tBack\nQ\tA\n", H::kAuto, 1, "read as a header"},
+      {"質問：\t解答：\nQ\tA\n", H::kAuto, 1, "read as a header"},
+      {"富士山は？\t山\nQ\tA\n", H::kAuto, 2, "is packed as a question (--header would skip it)"},
+      {"問題\t答え\nQ\tA\n", H::kNo, 2, ""},
+      {"富士山は？\t山\nQ\tA\n", H::kYes, 1, ""},
+  };
+  for (const Case& c : cases) {
+    kxd::PackOptions o;
+    o.header = c.header;
+    kxd::PackResult p = kxd::Pack("s.txt", c.input, o);
+    EXPECT_EQ(p.records, c.records) << c.input;
+    if (c.says.empty())
+      EXPECT_TRUE(p.notices.empty()) << c.input;
+    else
+      EXPECT_NE(AllOf(p.notices).find(c.says), std::string::npos) << AllOf(p.notices);
+  }
+}
+
+TEST(KxdPack, SpreadsheetsAsExcelAndGoogleSheetsSaveThem) {
+  // Excel's "CSV (comma delimited)" on Japanese Windows: code page 932, CRLF,
+  // quotes around fields with commas, quotes or line breaks. "ソ" and "表"
+  // end in 0x5C, the byte of a backslash.
+  const std::string excel = cp932::Encode(
+      "問題,答え\r\n\"ソースの\"\"表\"\"は？\",\"表,裏\"\r\n\"二行\r\nの問題\",答\r\n");
+  kxd::PackResult p = kxd::Pack("book1.csv", excel, {});
+  EXPECT_EQ(p.encoding, "code page 932");
+  using R = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(Records(p.kxd), (R{{"ソースの\"表\"は？", "表,裏"}, {"二行 の問題", "答"}}));
+  EXPECT_NE(AllOf(p.warnings).find("1 field held line breaks; each became a space"),
+            std::string::npos);
+  // Google Sheets' TSV: UTF-8, LF, no quotes unless needed.
+  p = kxd::Pack("Sheet1.tsv", "question\tanswer\n日本の首都は？\t東京\n", {});
+  EXPECT_EQ(Records(p.kxd), (R{{"日本の首都は？", "東京"}}));
+  // UTF-16 is told, not packed as nonsense.
+  p = kxd::Pack("u.txt", std::string("\xFF\xFEQ\0", 4), {});
+  EXPECT_NE(p.fatal.message().find("UTF-16"), std::string::npos);
+}
+
+// A source that hands out one byte at a time: every character and every
+// quoted field is cut between two reads somewhere.
+class ByteByByte : public kxd::ByteSource {
+ public:
+  explicit ByteByByte(std::string s) : s_(std::move(s)) {}
+  Result<size_t> Read(char* buf, size_t size) override {
+    if (pos_ >= s_.size() || size == 0) return size_t{0};
+    *buf = s_[pos_++];
+    return size_t{1};
+  }
+  Status Rewind() override {
+    pos_ = 0;
+    return Status::Ok();
+  }
+
+ private:
+  std::string s_;
+  size_t pos_ = 0;
+};
+
+TEST(KxdPack, PiecesOfAnyLengthPackAlike) {
+  const std::string inputs[] = {
+      std::string(kAnkiExport),
+      cp932::Encode("\"ソ\"\"表\"\"\",\"能\r\n力\"\r\n予定,表\r\n"),
+      "\xEF\xBB\xBF問題\t答え\r\nQ\t\"a\rb\"\r\n",
+  };
+  for (const std::string& in : inputs) {
+    ByteByByte source(in);
+    kxd::PackResult pieces = kxd::PackText("q.csv", source, {});
+    kxd::PackResult whole = kxd::Pack("q.csv", in, {});
+    EXPECT_EQ(pieces.kxd, whole.kxd);
+    EXPECT_EQ(AllOf(pieces.errors), AllOf(whole.errors));
+    EXPECT_GT(whole.records, 0u);
+  }
+}
+
+TEST(KxdPack, ShortenCutsAtACharacterAndSaysSo) {
+  std::string q, a;
+  for (int i = 0; i < 150; ++i) q += "問";
+  a = "x" + std::string(60, 'y');
+  kxd::PackOptions o;
+  o.shorten = true;
+  kxd::PackResult p = kxd::Pack("q.tsv", q + "\t" + a + "\n", o);
+  ASSERT_EQ(p.records, 1u);
+  auto r = Records(p.kxd);
+  EXPECT_EQ(r[0].first, std::string(q.substr(0, 143 * 3)) + "…");  // 286 + 2 bytes
+  EXPECT_EQ(r[0].second, "x" + std::string(57, 'y') + "…");        // 58 + 2 bytes
+  ASSERT_EQ(p.warnings.size(), 2u);
+  EXPECT_NE(p.warnings[0].find("line 1: the question was 300 bytes in Shift_JIS; cut to 288"),
+            std::string::npos)
+      << p.warnings[0];
+  EXPECT_NE(p.warnings[1].find("the answer was 61 bytes in Shift_JIS; cut to 60"),
+            std::string::npos)
+      << p.warnings[1];
+  EXPECT_EQ(kxd::Pack("q.tsv", q + "\t" + a + "\n", {}).records, 0u);  // by default: left out
+}
+
+TEST(KxdPack, KeepsNoMoreRecordsThanTheSaverCountsUnlessAskedTo) {
+  std::string tsv;
+  for (size_t i = 0; i <= kxd::kMaxRecords; ++i) tsv += "Q" + std::to_string(i) + "\tA\n";
+  kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
+  EXPECT_EQ(p.records, kxd::kMaxRecords + 1);
+  EXPECT_EQ(p.kxd.size(), kxd::kMaxRecords * 351);
+  kxd::PackOptions all;
+  all.keepAll = true;
+  EXPECT_EQ(kxd::Pack("q.tsv", tsv, all).kxd.size(), (kxd::kMaxRecords + 1) * 351);
+}
+
+TEST(KxdUnpack, SaysWhatItCannotCarry) {
+  struct Case {
+    std::string kxd;
+    std::string says;  // empty: nothing to say
+  };
+  std::string reserved = Rec("Q", "A");
+  reserved[348] = '*';
+  const Case cases[] = {
+      {Rec("Q", "A") + Rec("Q2", "A2"), ""},
+      {Rec("Q", "A") + "tail", "4 bytes after the last CR LF"},
+      {reserved, "record 0: its reserved byte (byte 349) is not a space"},
+      {std::string(200, 'x') + "\r\n", "record 0: 202 bytes, not 351"},
+      {std::string(360, 'x') + "\r\n", "bytes 349 to 360 are not carried"},
+      {Rec("Q", "A").substr(0, 300), "no record ends in CR LF"},
+      {Rec("\x81", "A"), ""},
+  };
+  for (const Case& c : cases) {
+    kxd::UnpackResult u = kxd::Unpack(c.kxd);
+    if (c.says.empty())
+      EXPECT_TRUE(u.problems.empty()) << AllOf(u.problems);
+    else
+      EXPECT_NE(AllOf(u.problems).find(c.says), std::string::npos) << AllOf(u.problems);
+  }
+}
+
+TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
+  // Text that would read as markup, separators, quoting or header lines.
+  const std::string texts[] = {
+      "漢字[かんじ] {{c1::x}} [sound:a.mp3]",
+      "<b>&amp;</b> &lt;",
+      "#separator:comma",
+      "tab\there",
+      "lone\rCR",
+      "lone\nLF",
+      "\"quoted\" \"\"",
+      "  leading spaces",
+      "問題",
+  };
+  std::string kxd;
+  for (const std::string& t : texts) {
+    std::string qb = cp932::Encode(t), ab = cp932::Encode("答え" + t.substr(0, 10));
+    qb.resize(288, ' ');
+    ab.resize(60, ' ');
+    kxd += qb + ab + " \r\n";
+  }
+  kxd::UnpackResult u = kxd::Unpack(kxd);
+  EXPECT_TRUE(u.problems.empty()) << AllOf(u.problems);
+  kxd::PackResult back = kxd::Pack("back.tsv", u.tsv, {});
+  EXPECT_TRUE(back.errors.empty()) << AllOf(back.errors);
+  EXPECT_EQ(back.kxd, kxd) << u.tsv;
 }
 
 }  // namespace

@@ -4,6 +4,25 @@ add_executable(dovorez_kxd_tests tests/unit/test_kxd.cpp)
 target_link_libraries(dovorez_kxd_tests PRIVATE dovorez_kxd GTest::gtest_main)
 add_test(NAME kxd COMMAND dovorez_kxd_tests)
 set_tests_properties(kxd PROPERTIES LABELS unit)
+if(NOT WIN32)
+  # Anki packages in each layout, made by a script of ours (no third-party deck).
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(anki_dir ${CMAKE_BINARY_DIR}/test-data/anki)
+  set(anki_packages ${anki_dir}/legacy.apkg ${anki_dir}/anki21.apkg ${anki_dir}/current.apkg
+                    ${anki_dir}/current.colpkg)
+  add_custom_command(
+    OUTPUT ${anki_packages}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/unit/make_anki_packages.py ${anki_dir}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/make_anki_packages.py)
+  add_custom_target(anki_packages DEPENDS ${anki_packages})
+  target_sources(dovorez_kxd_tests PRIVATE tests/unit/test_kxd_packages.cpp)
+  target_compile_definitions(dovorez_kxd_tests PRIVATE DOVOREZ_ANKI_PACKAGES_DIR="${anki_dir}")
+  add_dependencies(dovorez_kxd_tests anki_packages)
+endif()
+# The tool as a person runs it (under Wine in the Windows build).
+add_test(NAME kxd-cli COMMAND ${CMAKE_SOURCE_DIR}/tests/unit/kxd_cli.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+                              $<TARGET_FILE:dovorez-kxd>)
+set_tests_properties(kxd-cli PROPERTIES LABELS unit)
 # The committed sample is exactly what pack makes of its TSV.
 add_test(NAME sample-quiz COMMAND ${CMAKE_COMMAND} -E compare_files
          ${CMAKE_BINARY_DIR}/samples/quiz.kxd ${CMAKE_SOURCE_DIR}/samples/quiz.kxd)

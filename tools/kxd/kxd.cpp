@@ -391,7 +391,12 @@ void Packer::AddNote(const Note& note) {
   ++notesSeen_;
   auto pick = [&](const std::string& option, size_t byDefault) -> size_t {
     if (option.empty()) return byDefault;
-    if (AllDigits(option)) return static_cast<size_t>(std::atoi(option.c_str()));
+    if (AllDigits(option)) {
+      // Beyond the fields of a known note type is no field; a spreadsheet
+      // row that is short of cells only has empty ones.
+      size_t n = static_cast<size_t>(std::atoi(option.c_str()));
+      return note.names && !note.notetype.empty() && n > note.names->size() ? 0 : n;
+    }
     return note.names ? FieldNamed(option, *note.names) : 0;
   };
   const size_t qi = pick(o_.questionField, 1), ai = pick(o_.answerField, 2);

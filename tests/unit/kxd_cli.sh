@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# dovorez-kxd as a person runs it: file names in any script, a file dropped on
+# the program, never writing over its input or a temporary file it did not
+# make, the saver's 32,767-record limit, and memory that stays near the
+# output's size. Runs the Linux tool, or the Windows one under Wine:
+#   kxd_cli.sh [RUNNER...] TOOL      (e.g. kxd_cli.sh scripts/wine-run dovorez-kxd.exe)
+set -uo pipefail
+cmd=("$@")
+windows=0
+[[ "${cmd[-1]}" == *.exe ]] && windows=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fails=0
+passes=0
+ok() { passes=$((passes + 1)); }
+fail() {
+  echo "FAIL: $*"
+  fails=$((fails + 1))
+}
+# kxd ARGS...: runs the tool, output in $out, exit code in $rc.
+kxd() {
+  out=$("${cmd[@]}" "$@" 2>&1 </dev/null)
+  rc=$?
+}
+expect() {  # expect RC TEXT WHAT
+  if [[ $rc -ne $1 || "$out" != *"$2"* ]]; then
+    fail "$3: exit $rc (wanted $1), output: $out"
+  else
+    ok
+  fi
+}
+same() { cmp -s "$1" "$2" && ok || fail "$3: $1 changed"; }
+
+printf '問題\t答え\n富士山の高さは？\t3776m\n' >q.tsv
+cp q.tsv q.orig
+
+# ---- never the input as the output ----
+kxd pack q.tsv q.tsv
+expect 1 "is the input file" "same name"
+same q.tsv q.orig "same name"
+kxd pack q.tsv ./q.tsv
+expect 1 "is the input file" "another path"
+same q.tsv q.orig "another path"
+ln q.tsv hard.kxd
+kxd pack q.tsv hard.kxd
+expect 1 "is the input file" "hard link"
+same q.tsv q.orig "hard link"
+if ((!windows)); then
+  ln -s q.tsv soft.kxd
+  kxd pack q.tsv soft.kxd
+  expect 1 "is the input file" "symbolic link"
+  same q.tsv q.orig "symbolic link"
+fi
+
+# ---- temporary files beside the output that this run did not make ----
+for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do echo "someone's $t" >"$t"; done
+kxd pack q.tsv out.kxd
+expect 0 "out.kxd: 1 record" "pack beside temporary files"
+for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do
+  [[ "$(cat "$t")" == "someone's $t" ]] && ok || fail "$t was touched"
+done
+[[ $(stat -c %s out.kxd) -eq 351 ]] && ok || fail "out.kxd is not one record"
+
+# ---- file names in any script, and a file dropped on the program ----
+for name in テスト 한국어 "emoji 😀" "space name"; do
+  printf '日本の首都は？\t東京\n' >"$name.tsv"
+  kxd pack "$name.tsv" "$name 出力.kxd"
+  expect 0 "$name 出力.kxd: 1 record" "pack $name"
+  [[ $(stat -c %s "$name 出力.kxd" 2>/dev/null) == 351 ]] && ok || fail "$name 出力.kxd"
+  kxd "$name.tsv"
+  expect 0 "$name.kxd: 1 record" "dropped $name"
+  cmp -s "$name.kxd" "$name 出力.kxd" && ok || fail "dropped $name.tsv packs differently"
+done
+kxd "テスト.kxd"
+expect 0 "the saver chooses from 1 record" "dropped .kxd is checked"
+
+# ---- the saver's limit: refused, or split into parts that check agrees with ----
+seq 1 32768 | sed 's/.*/Q&\tA/' >many.tsv
+kxd pack many.tsv many.kxd
+expect 1 "32768 records, more than the 32,767 the saver counts" "too many records"
+[[ ! -e many.kxd ]] && ok || fail "many.kxd written"
+kxd pack --split many.tsv many.kxd
+expect 0 "many-2.kxd: 1 records" "--split"
+kxd check many-1.kxd
+expect 0 "chooses from 32767 records" "check part 1"
+cat many-1.kxd many-2.kxd >all.kxd
+kxd check all.kxd
+expect 1 "32768 records, more than the 32,767" "check agrees with pack"
+
+# ---- unpack says what it cannot carry ----
+head -c 351 out.kxd >bad.kxd
+printf 'tail' >>bad.kxd
+kxd unpack bad.kxd
+expect 1 "4 bytes after the last CR LF" "unpack of trailing text"
+
+# ---- packages ----
+printf 'PK\003\004 not really a zip' >deck.apkg
+kxd pack deck.apkg deck.kxd
+if ((windows)); then
+  expect 1 "cannot read Anki packages" "package on Windows"
+else
+  expect 1 "not an Anki package" "broken package"
+fi
+[[ ! -e deck.kxd ]] && ok || fail "deck.kxd written"
+
+# ---- memory: the input is read in pieces ----
+if ((!windows)) && [[ -x /usr/bin/time ]]; then
+  # 200,000 rows (about 60 MB); the first 32,767 are kept (11.5 MB), the
+  # count of the rest is what pack reports.
+  python3 -c '
+import sys
+row = ("問" * 90 + "\t" + "答" * 18 + "\n").encode()
+sys.stdout.buffer.write(row * 200000)' >big.tsv
+/usr/bin/time -f '%M' -o rss "${cmd[@]}" pack big.tsv big.kxd >/dev/null 2>&1
+kb=$(tail -1 rss)
+# A few times the 11.5 MB the saver can use, far below the 60 MB input.
+((kb < 48000)) && ok || fail "pack of a 60 MB input took ${kb} kB"
+echo "peak memory packing $(($(stat -c %s big.tsv) / 1000000)) MB: ${kb} kB"
+fi
+
+echo "$passes passed, $fails failed"
+((fails == 0))

@@ -1,0 +1,120 @@
+// dovorez-kxd reading Anki packages that tests/unit/make_anki_packages.py
+// makes in each layout Anki writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "questions/questions.h"
+#include "tools/kxd/anki_package.h"
+
+namespace dovorez {
+namespace {
+
+const std::string kDir = DOVOREZ_ANKI_PACKAGES_DIR;
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+Records RecordsOf(const std::string& kxd) {
+  Records out;
+  QuestionTable t = QuestionTable::FromBytes(kxd);
+  for (int i = 0; !t.builtin() && i < t.intQueCount(); ++i) {
+    QuestionFields f = ExtractFields(t.strQue(static_cast<size_t>(i)));
+    out.emplace_back(f.question, f.answer);
+  }
+  return out;
+}
+
+std::string AllOf(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  return all;
+}
+
+TEST(KxdPackage, EveryLayoutGivesTheSameRecords) {
+  const Records expected = {
+      {"日本一高い山は？", "富士山"},
+      {"日本の首都は？ （都道府県）", "東京&都"},
+      {"漢字(かんじ)の読(よ)み", "かんじのよみ"},
+      {"山(やま)と川(かわ)", "やまとかわ"},
+      {"[首都]は日本の首都です。", "東京"},
+      {"東京は[...]の首都です。", "日本"},
+      {"犬の鳴き声", "ワン"},
+      {"北海道の 道庁所在地は？", "札幌市"},
+  };
+  for (const char* name : {"legacy.apkg", "anki21.apkg", "current.apkg", "current.colpkg"}) {
+    kxd::PackResult r = kxd::PackPackage(kDir + "/" + name, {});
+    ASSERT_TRUE(r.fatal.ok()) << name << ": " << r.fatal.message();
+    EXPECT_EQ(RecordsOf(r.kxd), expected) << name;
+    ASSERT_EQ(r.errors.size(), 1u) << name;
+    EXPECT_NE(r.errors[0].find("note 6 (deck Default): the question is empty once its markup"),
+              std::string::npos)
+        << r.errors[0];
+    EXPECT_NE(AllOf(r.warnings).find("1 field held line breaks"), std::string::npos) << name;
+  }
+}
+
+TEST(KxdPackage, DecksFieldsByNameAndFurigana) {
+  struct Case {
+    const char* package;
+    std::string question, answer, deck;
+    kxd::Furigana furigana;
+    Records records;
+    std::string errors;
+  };
+  const Case cases[] = {
+      // A deck with its subdecks; the current layout keeps levels apart with 0x1F.
+      {"current.apkg", "", "", "日本語", kxd::Furigana::kKana,
+       Records{{"かんじのよみ", "かんじのよみ"}, {"やまとかわ", "やまとかわ"}}, ""},
+      {"legacy.apkg", "", "", "日本語::漢字", kxd::Furigana::kKanji,
+       Records{{"漢字の読み", "かんじのよみ"}, {"山と川", "やまとかわ"}}, ""},
+      // Fields by name: notes of note types without them are counted by note type.
+      {"current.apkg", "意味", "単語", "", kxd::Furigana::kParen,
+       Records{{"reading", "漢字(かんじ)の読(よ)み"}, {"mountain & river", "山(やま)と川(かわ)"}},
+       "note type \"Basic\" has no field 意味 / 単語: 5 notes left out\n"
+       "note type \"Cloze\" has no field 意味 / 単語: 1 note left out\n"},
+      // By number: a note type with fewer fields is counted the same way.
+      {"legacy.apkg", "3", "1", "", kxd::Furigana::kParen,
+       Records{{"reading", "漢字(かんじ)の読(よ)み"}, {"mountain & river", "山(やま)と川(かわ)"}},
+       "note type \"Basic\" has no field 3 / 1: 5 notes left out\n"
+       "note type \"Cloze\" has no field 3 / 1: 1 note left out\n"},
+  };
+  for (const Case& c : cases) {
+    kxd::PackOptions o;
+    o.questionField = c.question;
+    o.answerField = c.answer;
+    o.deck = c.deck;
+    o.furigana = c.furigana;
+    kxd::PackResult r = kxd::PackPackage(kDir + "/" + c.package, o);
+    ASSERT_TRUE(r.fatal.ok()) << r.fatal.message();
+    EXPECT_EQ(RecordsOf(r.kxd), c.records) << c.package << " " << c.question << c.deck;
+    EXPECT_EQ(AllOf(r.errors), c.errors);
+  }
+}
+
+TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
+  const std::string text = testing::TempDir() + "/text.apkg";
+  std::ofstream(text) << "Q\tA\n";
+  struct Case {
+    std::string path, question, deck, says;
+  };
+  const Case cases[] = {
+      {text, "", "", "not an Anki package"},
+      {kDir + "/nosuch.apkg", "", "", "not an Anki package"},
+      {kDir + "/legacy.apkg", "Expression", "",
+       "no note type has a field named \"Expression\" (the fields are: Basic: Front, Back; "
+       "日本語: 単語, 読み, 意味; Cloze: Text, Back Extra)"},
+      {kDir + "/current.apkg", "", "歴史",
+       "no deck is named \"歴史\" (the decks are: Default, 日本語::漢字, 地理)"},
+  };
+  for (const Case& c : cases) {
+    kxd::PackOptions o;
+    o.questionField = c.question;
+    o.deck = c.deck;
+    kxd::PackResult r = kxd::PackPackage(c.path, o);
+    EXPECT_NE(r.fatal.message().find(c.says), std::string::npos) << r.fatal.message();
+    EXPECT_EQ(r.records, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace dovorez
