@@ -17,4 +17,7 @@ if(WIN32)
   add_test(NAME e2e-windows COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/windows_e2e.sh ${CMAKE_BINARY_DIR}
            ${DOVOREZ_LINUX_BUILD})
   set_tests_properties(e2e-windows PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE)
+  # A file dropped on dovorez-kxd.exe in Explorer.
+  add_test(NAME e2e-kxd-drop COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/kxd_drop_wine.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e-kxd-drop PROPERTIES LABELS e2e TIMEOUT 200 RUN_SERIAL TRUE)
 endif()

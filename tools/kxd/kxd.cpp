@@ -105,8 +105,17 @@ bool AllDigits(std::string_view s) {
 }
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-    s.replace(p, from.size(), to);
+  if (s.find(from) == std::string::npos) return;
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    if (s.compare(i, from.size(), from) == 0) {
+      out += to;
+      i += from.size();
+    } else {
+      out += s[i++];
+    }
+  }
+  s = std::move(out);
 }
 
 // Whether the bytes so far are well-formed UTF-8, fed in pieces.
@@ -413,7 +422,10 @@ void Packer::AddFields(const std::string& where, const std::string& question,
   std::string q = question, a = answer;
   if (ReplaceLineBreaks(q)) ++lineBreakFields_;
   if (ReplaceLineBreaks(a)) ++lineBreakFields_;
-  const bool qRawBlank = Blank(q), aRawBlank = Blank(a);
+  // Blank in the source (a character reference to a tab counts as blank) is
+  // not the same as left blank by removing a picture or a sound.
+  auto rawBlank = [&](const std::string& f) { return Blank(markup_.html ? DecodeEntities(f) : f); };
+  const bool qRawBlank = rawBlank(q), aRawBlank = rawBlank(a);
   const std::vector<int> clozes = markup_.anki ? ClozeNumbers(q) : std::vector<int>{};
   if (clozes.empty()) {
     Emit(where, FieldText(q, markup_), FieldText(a, markup_), qRawBlank, aRawBlank);

@@ -35,4 +35,19 @@ std::optional<FileId> IdentifyFile(const std::string& path);
 bool OwnsClosingConsole();
 void WaitForKey();
 
+// While it lives, std::cout and std::cerr show their UTF-8 text as such on a
+// console window whatever its code page (a pipe or a file still gets the
+// bytes); it flushes them and puts them back when it goes.
+class ConsoleText {
+ public:
+  ConsoleText();
+  ~ConsoleText();
+  ConsoleText(const ConsoleText&) = delete;
+  ConsoleText& operator=(const ConsoleText&) = delete;
+
+ private:
+  struct Streams;
+  std::unique_ptr<Streams> streams_;
+};
+
 }  // namespace dovorez::kxd

@@ -63,5 +63,8 @@ std::optional<FileId> IdentifyFile(const std::string& path) {
 
 bool OwnsClosingConsole() { return false; }
 void WaitForKey() {}
+struct ConsoleText::Streams {};
+ConsoleText::ConsoleText() = default;
+ConsoleText::~ConsoleText() = default;
 
 }  // namespace dovorez::kxd

@@ -5,6 +5,9 @@
 
 #include <conio.h>
 
+#include <iostream>
+#include <streambuf>
+
 #include "base/utf8.h"
 #include "platform/win32/win32_handles.h"
 #include "tools/kxd/kxd_files.h"
@@ -89,5 +92,88 @@ bool OwnsClosingConsole() {
 }
 
 void WaitForKey() { _getch(); }
+
+namespace {
+
+// Writes UTF-8 to a console as UTF-16 (WriteConsoleW), which shows every
+// character on any Windows and under Wine; code page 65001 with byte writes
+// does not on all of them.
+class ConsoleBuf : public std::streambuf {
+ public:
+  explicit ConsoleBuf(HANDLE h) : h_(h) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) {
+      pending_ += static_cast<char>(c);
+      if (c == '\n') sync();
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<size_t>(n));
+    if (pending_.find('\n') != std::string::npos) sync();
+    return n;
+  }
+  int sync() override {
+    // Hold back a character cut at the end; it is finished by the next write.
+    size_t end = pending_.size();
+    size_t lead = end;
+    while (lead > 0 && end - lead < 4 &&
+           (static_cast<unsigned char>(pending_[lead - 1]) & 0xC0) == 0x80)
+      --lead;
+    if (lead > 0) {
+      unsigned char b = static_cast<unsigned char>(pending_[lead - 1]);
+      size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (lead - 1 + len > end) end = lead - 1;
+    }
+    std::wstring w = Utf8ToWide(std::string_view(pending_).substr(0, end));
+    DWORD done = 0;
+    if (!w.empty()) WriteConsoleW(h_, w.data(), static_cast<DWORD>(w.size()), &done, nullptr);
+    pending_.erase(0, end);
+    return 0;
+  }
+
+ private:
+  HANDLE h_;
+  std::string pending_;
+};
+
+bool IsConsole(HANDLE h) {
+  DWORD mode = 0;
+  return h && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+}
+
+}  // namespace
+
+struct ConsoleText::Streams {
+  std::unique_ptr<ConsoleBuf> out, err;
+  std::streambuf* oldOut = nullptr;
+  std::streambuf* oldErr = nullptr;
+};
+
+ConsoleText::ConsoleText() : streams_(std::make_unique<Streams>()) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE), err = GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsole(out)) {
+    streams_->out = std::make_unique<ConsoleBuf>(out);
+    std::cout.flush();
+    streams_->oldOut = std::cout.rdbuf(streams_->out.get());
+  }
+  if (IsConsole(err)) {
+    streams_->err = std::make_unique<ConsoleBuf>(err);
+    streams_->oldErr = std::cerr.rdbuf(streams_->err.get());
+  }
+}
+
+ConsoleText::~ConsoleText() {
+  if (streams_->oldOut) {
+    std::cout.flush();
+    std::cout.rdbuf(streams_->oldOut);
+  }
+  if (streams_->oldErr) {
+    std::cerr.flush();
+    std::cerr.rdbuf(streams_->oldErr);
+  }
+}
 
 }  // namespace dovorez::kxd

@@ -13,10 +13,6 @@
 #include "tools/kxd/kxd.h"
 #include "tools/kxd/kxd_files.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 using namespace dovorez;
 
 namespace {
@@ -305,6 +301,7 @@ int Run(const std::vector<std::string>& args) {
 }
 
 int RunAndMaybeWait(const std::vector<std::string>& args) {
+  kxd::ConsoleText console;
   const bool wait = kxd::OwnsClosingConsole();
   int rc = Run(args);
   if (wait) {
@@ -320,8 +317,6 @@ int RunAndMaybeWait(const std::vector<std::string>& args) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-  // What is printed is UTF-8; a console shows it as such.
-  SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(WideToUtf8(argv[i]));
   return RunAndMaybeWait(args);

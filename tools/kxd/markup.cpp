@@ -306,7 +306,9 @@ void Render(const std::vector<Node>& nodes, int target, const MarkupOptions& o, 
       if (deleted) deleted->push_back(std::move(text));
       std::string hint;
       ConvertSegment(n.hint, o, hint);
-      out += "[" + (hint.empty() ? std::string("...") : hint) + "]";
+      out += '[';
+      out += hint.empty() ? std::string("...") : hint;
+      out += ']';
     } else {
       Render(n.kids, target, o, out, deleted);
     }

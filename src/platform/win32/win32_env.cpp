@@ -3,6 +3,8 @@
 // device or a pipe named as a file is refused without waiting on it.
 #include <windows.h>
 
+#include <string>
+
 #include "base/env.h"
 #include "base/utf8.h"
 #include "platform/win32/win32_handles.h"
@@ -78,12 +80,21 @@ class Win32Env : public Env {
 
   Status WriteFileAtomically(const std::string& path, const std::string& data) override {
     const std::wstring target = Utf8ToWide(path);
-    const std::wstring temp = target + L".part";
+    std::wstring temp;
     DWORD err = ERROR_SUCCESS;
     {
-      UniqueFile f(NullIfInvalid(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr)));
-      if (!f) return FromError(path, GetLastError());
+      // A name of this run's own, created only if nothing has it: a file
+      // someone else left beside the target is never opened, let alone
+      // emptied or deleted.
+      UniqueFile f;
+      for (unsigned n = 0; !f && n < 100; ++n) {
+        temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n) +
+               L".part";
+        f.Reset(NullIfInvalid(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr)));
+        if (!f && GetLastError() != ERROR_FILE_EXISTS) return FromError(path, GetLastError());
+      }
+      if (!f) return FromError(path, ERROR_FILE_EXISTS);
       DWORD done = 0;
       if (!::WriteFile(f.get(), data.data(), static_cast<DWORD>(data.size()), &done, nullptr) ||
           done != data.size() || !FlushFileBuffers(f.get()))
