@@ -397,7 +397,6 @@ void Packer::Fail(const std::string& where, const std::string& why) {
 }
 
 void Packer::AddNote(const Note& note) {
-  ++notesSeen_;
   auto pick = [&](const std::string& option, size_t byDefault) -> size_t {
     if (option.empty()) return byDefault;
     if (AllDigits(option)) {

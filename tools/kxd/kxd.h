@@ -90,7 +90,6 @@ class Packer {
   void Finish();
   // Reports a record left out.
   void Fail(const std::string& where, const std::string& why);
-  size_t notesSeen() const { return notesSeen_; }
 
  private:
   void Emit(const std::string& where, std::string q, std::string a, bool qRawBlank, bool aRawBlank);
@@ -101,7 +100,6 @@ class Packer {
   const PackOptions& o_;
   MarkupOptions markup_;
   PackResult& r_;
-  size_t notesSeen_ = 0;
   size_t lineBreakFields_ = 0;
   // Notes left out because their note type lacks a named field, by note type.
   std::map<std::string, size_t> missingField_;
