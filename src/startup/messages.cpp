@@ -16,8 +16,16 @@ uint8_t Messages::ShowMessage(uint8_t kind, int16_t titleId, int16_t messageId,
 }
 
 uint8_t StreamBoxes::Show(BoxStyle, const std::string& caption, const std::string& text) {
-  std::string line = text;
-  for (size_t at; (at = line.find("\r\n")) != std::string::npos;) line.replace(at, 2, " ");
+  // One line: the box's CR LF becomes a space.
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      line += ' ';
+      ++i;
+    } else {
+      line += text[i];
+    }
+  }
   out_ << prefix_ << ": " << caption << ": " << line << std::endl;
   return kIdOk;
 }
