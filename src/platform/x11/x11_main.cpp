@@ -1,6 +1,7 @@
 // Provides dovorez on Linux: the screen-saver command line (/s, /p <window>,
-// /c) and XScreenSaver's conventions (-root, -window-id <id>, and
-// $XSCREENSAVER_WINDOW when no mode key is given). It gathers the display's
+// /c), XScreenSaver's conventions (-root, -window-id <id>, and
+// $XSCREENSAVER_WINDOW when no mode key is given) and the options of
+// XScreenSaver's settings page (--file, --speed, ..., --help, --version). It gathers the display's
 // facts, decides the mode and hands over to the shared runners or the GTK
 // settings window. Problems that stop a start go to stderr and, where a person
 // is looking (not inside XScreenSaver, not in a host's preview), to a box.
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/env.h"
 #include "base/trim.h"
@@ -23,6 +25,7 @@
 #include "platform/gtk/gtk_ui.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_sign_window.h"
+#include "startup/hack_options.h"
 #include "startup/keyfile_store.h"
 
 using namespace dovorez;
@@ -62,17 +65,25 @@ void Report(const std::string& text, bool box) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The options of XScreenSaver's settings page replace stored settings for this run only.
+  const HackOptions opts = ParseHackOptions({argv + 1, argv + argc});
+  if (opts.help || opts.version) {
+    std::cout << (opts.help ? HackUsage(DefaultKeyFilePath()) : HackVersion());
+    return 0;
+  }
+  for (const auto& m : opts.messages) std::cerr << "dovorez: " << m << "\n";
   // XScreenSaver's conventions come first.
   std::optional<std::string> xssWindow;
   bool xssRoot = false;
   std::string raw;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+  const std::vector<std::string>& args = opts.rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     // XScreenSaver 6 writes its options with two dashes; older ones with one.
     if (a == "-root" || a == "--root") {
       xssRoot = true;
-    } else if ((a == "-window-id" || a == "--window-id") && i + 1 < argc) {
-      xssWindow = argv[++i];
+    } else if ((a == "-window-id" || a == "--window-id") && i + 1 < args.size()) {
+      xssWindow = args[++i];
     } else {
       if (!raw.empty()) raw += ' ';
       raw += a;
@@ -135,8 +146,12 @@ int main(int argc, char** argv) {
   facts.windowRect = [dpy](uint64_t h) { return x11::WindowRect(dpy, static_cast<Window>(h)); };
 
   KeyFileStore store(DefaultEnv(), DefaultKeyFilePath());
-  StartupDecision d =
-      DecideStartup(xss ? std::string("/s") : raw, facts, [&] { return LoadSettings(store); });
+  Settings stored;  // what the settings window shows and saves: never this run's options
+  StartupDecision d = DecideStartup(xss ? std::string("/s") : raw, facts, [&] {
+    Result<Settings> s = LoadSettings(store);
+    if (s.ok()) stored = s.value();
+    return s.ok() ? Result<Settings>(ApplyOverrides(stored, opts.overrides)) : s;
+  });
   Status run;
   switch (d.mode) {
     case Mode::kAlreadyRunning:
@@ -173,6 +188,7 @@ int main(int argc, char** argv) {
         std::cerr << "dovorez: cannot open the settings window: no display for GTK.\n";
         return 1;
       }
+      d.globals.settings = stored;
       return gtk::RunSettingsWindow(d.globals, store);
   }
   if (!run.ok()) {
