@@ -5,15 +5,21 @@ lamps.bmp   the lamp strip: five 16x16 cells (green, orange, red, blue, grey),
             each a round lamp lit from its upper left, 256-colour BMP
 blank.cur   a 32x32 cursor whose every pixel is transparent
 hand.cur    a 32x32 hand with a raised index finger, hot spot at the finger tip (5, 0)
-dovorez.ico the program icon: the green lamp at 48x48, 32x32 and 16x16, 16 colours
+dovorez.ico the program icon, the green lamp: a 256x256 PNG image and 32-bit
+            images with alpha at 48x48, 32x32 and 16x16 (smooth, drawn from the
+            lamp's geometry), and the pixel lamp at those sizes in 16 colours
+../../data/icons/dovorez-N.png  the smooth lamp at the usual desktop icon sizes
 folder.bmp  the browse button's 18x16 open yellow folder on silver (shown transparent)
 knob.bmp    the 18x17 speed knob and its mask
 
 Run it from this folder after changing a shade or the lamp shape; the files
 it writes are committed, and the build embeds them.
 """
+import bisect
 import math
+import os
 import struct
+import zlib
 
 SHADES = [  # brightest (highlight, 3 px) first, then the body (11 px), down to the rim
     ["42FF42", "00D600", "009400", "008C00", "006300", "004A00", "003100", "001800", "001000"],
@@ -160,10 +166,81 @@ def lamp_pixels_scaled(size):
     return [[cell.get((int(x / scale), int(y / scale))) for x in range(size)] for y in range(size)]
 
 
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def smooth_lamp(size):
+    """The green lamp drawn at any size as rows of (r, g, b, a): the 16-pixel
+    lamp's geometry (a disc lit from its upper left) with its shades blended
+    from the highlight outwards, and edges antialiased by 8x8 supersampling,
+    so that large sizes are sharp rather than blocky pixels."""
+    shades = [tuple(int(c[i:i + 2], 16) for i in (0, 2, 4)) for c in SHADES[0]]
+    # The pixel lamp fills 9 of 16 pixels; an icon uses most of its square.
+    cx, cy, r = 0.5 * size, 0.48 * size, 0.46 * size
+    hx, hy = cx - r * 1.6 / 4.5, cy - r * 1.6 / 4.5
+    # How far along the shades a point is: the share of the disc nearer the
+    # highlight than it, as the pixel lamp orders its pixels.
+    n = 200
+    nearer = sorted(math.hypot(x - 1.6 / 4.5, y - 1.6 / 4.5)
+                    for x in (2 * (i + 0.5) / n - 1 for i in range(n))
+                    for y in (2 * (j + 0.5) / n - 1 for j in range(n)) if x * x + y * y <= 1)
+    # Where each shade sits in that order, from the pixel lamp's counts.
+    counts = [3, 11]
+    rest = len(lamp_pixels(4.5)) - sum(counts)
+    rings = len(shades) - 2
+    counts += [rest // rings + (1 if i < rest % rings else 0) for i in range(rings)]
+    total, centres, seen = sum(counts), [], 0
+    for c in counts:
+        centres.append((seen + c / 2) / total)
+        seen += c
+
+    def colour(f):
+        if f <= centres[0]:
+            return shades[0]
+        k = min(bisect.bisect(centres, f), len(shades) - 1)
+        t = min(1.0, (f - centres[k - 1]) / (centres[k] - centres[k - 1]))
+        return tuple(round(a + (b - a) * t) for a, b in zip(shades[k - 1], shades[k]))
+
+    rows = []
+    ss = 8
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside = sum(1 for j in range(ss) for i in range(ss)
+                         if (x + (i + 0.5) / ss - cx) ** 2 + (y + (j + 0.5) / ss - cy) ** 2 <= r * r)
+            px, py = x + 0.5, y + 0.5
+            d = math.hypot((px - hx) / r, (py - hy) / r)
+            f = bisect.bisect(nearer, d) / len(nearer)
+            row.append(colour(f) + (round(255 * inside / (ss * ss)),))
+        rows.append(row)
+    return rows
+
+
+def png(rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    h, w = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def ico32(rows):
+    """A 32-bit icon image with alpha; its AND mask marks the fully clear pixels."""
+    size = len(rows)
+    xor = rows_bottom_up(rows, lambda r: b"".join(bytes([b, g, rr, a]) for rr, g, b, a in r))
+    mask = rows_bottom_up([[p[3] == 0 for p in r] for r in rows], mask_bits)
+    return bmp_info(size, size * 2, 32, 0, len(xor) + len(mask)) + xor + mask
+
+
 def dovorez_ico():
     palette = ["000000"] + SHADES[0] + ["000000"] * (16 - 1 - len(SHADES[0]))
     index = {c: i for i, c in enumerate(palette)}
-    images = []
+    # Largest first: a 256-pixel PNG (as Windows Vista and later read it), then
+    # 32-bit images, then the 16-colour pixel lamps for 16-colour displays.
+    images = [(256, 0, 32, png(smooth_lamp(256)))]
+    for size in (48, 32, 16):
+        images.append((size, 0, 32, ico32(smooth_lamp(size))))
     for size in (48, 32, 16):
         px = lamp_pixels_scaled(size)
         pal = b"".join(bytes([int(c[4:6], 16), int(c[2:4], 16), int(c[0:2], 16), 0]) for c in palette)
@@ -174,12 +251,13 @@ def dovorez_ico():
             return bytes(out)
         xor = rows_bottom_up([[index[p] if p else 0 for p in r] for r in px], pack4)
         mask = rows_bottom_up([[p is None for p in r] for r in px], mask_bits)
-        images.append((size, bmp_info(size, size * 2, 4, 16, len(xor) + len(mask)) + pal + xor + mask))
+        images.append((size, 16, 4, bmp_info(size, size * 2, 4, 16, len(xor) + len(mask)) + pal + xor + mask))
     head = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     entries, data = b"", b""
-    for size, img in images:
-        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 16, 0, 1, 4, len(img), offset + len(data))
+    for size, colours, bpp, img in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, colours, 0, 1, bpp, len(img),
+                               offset + len(data))
         data += img
     return head + entries + data
 
@@ -233,3 +311,8 @@ if __name__ == "__main__":
                        ("folder.bmp", folder_bmp()), ("knob.bmp", knob_bmp())):
         with open(name, "wb") as f:
             f.write(data)
+    icons = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons")
+    os.makedirs(icons, exist_ok=True)
+    for size in ICON_SIZES:
+        with open(os.path.join(icons, "dovorez-%d.png" % size), "wb") as f:
+            f.write(png(smooth_lamp(size)))

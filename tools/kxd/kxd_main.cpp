@@ -9,6 +9,7 @@
 
 #include "base/env.h"
 #include "base/utf8.h"
+#include "resources/version.h"
 #include "tools/kxd/anki_package.h"
 #include "tools/kxd/kxd.h"
 #include "tools/kxd/kxd_files.h"
@@ -192,6 +193,16 @@ int Run(const std::vector<std::string>& args) {
     std::cout << kUsage;
     return 0;
   }
+  if (cmd == "--version") {
+    std::cout << "dovorez-kxd (DO Vorez) " << kVersionMajor << "." << kVersionMinor << "\n";
+    return 0;
+  }
+  // "dovorez-kxd pack --help" and the like: the usage, whatever else is given.
+  for (size_t i = 2; i < args.size(); ++i)
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
   if (cmd == "check" || cmd == "dump" || cmd == "unpack") {
     if (args.size() != 3) return Usage(cmd + " takes one file");
     const std::string& path = args[2];
