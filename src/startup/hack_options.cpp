@@ -114,8 +114,8 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
         h.messages.push_back(name + " needs " + expected + ", not an empty text" + kStoredUsed);
         continue;
       }
-      (opt->name == std::string_view("file") ? h.overrides.strFilePath
-                                             : h.overrides.strFontType) = *value;
+      (opt->name == std::string_view("file") ? h.overrides.strFilePath : h.overrides.strFontType) =
+          *value;
       continue;
     }
     auto chosen = Choose(opt->choices, *value);

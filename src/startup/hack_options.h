@@ -24,8 +24,7 @@ struct SettingsOverrides {
   std::optional<uint8_t> bytScrollSpd;
 
   bool any() const {
-    return strFilePath || strFontType || bytQueColor || bytAnsColor || bytFontSize ||
-           bytScrollSpd;
+    return strFilePath || strFontType || bytQueColor || bytAnsColor || bytFontSize || bytScrollSpd;
   }
 };
 

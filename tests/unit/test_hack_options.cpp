@@ -133,10 +133,9 @@ TEST(HackOptions, HelpAndVersion) {
   EXPECT_FALSE(v.help);
 
   const std::string usage = HackUsage("/home/a/.config/DOVorez/settings.ini");
-  for (const char* part :
-       {"/s", "/p WINDOW", "/c", "-root", "-window-id", "XSCREENSAVER_WINDOW", "--file",
-        "--que-color", "--ans-color", "--font-size", "--speed", "--font", "this run only",
-        "/home/a/.config/DOVorez/settings.ini"})
+  for (const char* part : {"/s", "/p WINDOW", "/c", "-root", "-window-id", "XSCREENSAVER_WINDOW",
+                           "--file", "--que-color", "--ans-color", "--font-size", "--speed",
+                           "--font", "this run only", "/home/a/.config/DOVorez/settings.ini"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(HackVersion().rfind("dovorez (DO Vorez) ", 0), 0u);
 }
