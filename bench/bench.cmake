@@ -4,6 +4,6 @@ if(NOT CMAKE_CROSSCOMPILING)
   target_include_directories(dovorez-bench PRIVATE tests)
   # Built and run briefly by the test command, so it cannot rot.
   add_test(NAME bench-smoke COMMAND dovorez-bench --benchmark_min_time=0.01
-           --benchmark_filter=BM_LoadQuestions|BM_Tick/1920/1080)
+           --benchmark_filter=BM_LoadQuestions|BM_LoadSparse3GB|BM_Tick/1920/1080)
   set_tests_properties(bench-smoke PROPERTIES LABELS unit)
 endif()

@@ -2,12 +2,32 @@
 // folders; tests use an in-memory stand-in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/status.h"
 
 namespace dovorez {
+
+// A regular file open for reading in pieces: a file of any size can be
+// looked through with a buffer of bounded size, and nothing of it stays in
+// memory that the reader does not keep itself. Closed when destroyed.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // The file's size when it was opened.
+  virtual uint64_t size() const = 0;
+  // Reads up to `n` bytes from `offset` into `buf` and returns how many it
+  // read: fewer than asked only at the end of the file (0 at or beyond it).
+  virtual Result<size_t> ReadAt(uint64_t offset, char* buf, size_t n) = 0;
+  // The first offset at or after `offset` that may hold a byte other than
+  // zero; `size()` when only zeros follow. The holes of a sparse file are
+  // passed over without reading them; where the file system cannot tell,
+  // this is `offset` and the zeros are read like any other bytes.
+  virtual uint64_t NextData(uint64_t offset) = 0;
+};
 
 class Env {
  public:
@@ -15,6 +35,11 @@ class Env {
   // The whole file, opened for reading only; never creates or changes it.
   // A path that names nothing gives a NotFound status.
   virtual Result<std::string> ReadFile(const std::string& path) = 0;
+  // The file opened for reading only, when it is a regular file (after
+  // following links). A folder, pipe, device or socket is refused with an
+  // IoError status, without waiting on it; a path that names nothing gives
+  // NotFound.
+  virtual Result<std::unique_ptr<FileReader>> OpenForReading(const std::string& path) = 0;
   virtual Result<uint64_t> FileSize(const std::string& path) = 0;
   // Whether a file matches the path taken as a pattern ("*" and "?" in its
   // last component). Folders, hidden and system files never match; a path

@@ -158,11 +158,11 @@ void ScreenSign::NextChar() {
     s_.lngLineTop = static_cast<int32_t>(t / 10 * 10);
     s_.lngUpdTop = std::min(old, s_.lngLineTop);
     s_.lngUpdH = std::abs(s_.lngLineTop - old) + 10 * s_.lngTextH;
-    s_.strText = Utf8ToU32(ExtractFields(table_.strQue(static_cast<size_t>(s_.lngQueNo))).question);
+    s_.strText = Utf8ToU32(table_.Fields(static_cast<size_t>(s_.lngQueNo)).question);
     s_.lngStripX = 0;
     s_.bytMode = 1;
   } else if (s_.bytMode == 2) {
-    s_.strText = Utf8ToU32(ExtractFields(table_.strQue(static_cast<size_t>(s_.lngQueNo))).answer);
+    s_.strText = Utf8ToU32(table_.Fields(static_cast<size_t>(s_.lngQueNo)).answer);
     s_.lngStripX = 30;
     s_.bytMode = 3;
   }

@@ -2,12 +2,16 @@
 // in memory, a file system in memory, and a scratch folder on disk.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/env.h"
@@ -53,6 +57,8 @@ class MemStore : public SettingsStore {
 };
 
 // Paths are plain names; "hidden" and "system" files and folders are marked.
+// A file read in pieces sees changes made to `files` while it is open, as a
+// real file does.
 class MemEnv : public Env {
  public:
   Result<std::string> ReadFile(const std::string& path) override {
@@ -60,6 +66,12 @@ class MemEnv : public Env {
     auto it = files.find(path);
     if (it == files.end()) return Status::NotFound(path + ": not found");
     return it->second;
+  }
+  Result<std::unique_ptr<FileReader>> OpenForReading(const std::string& path) override {
+    if (unreadable.count(path)) return Status::IoError(path + ": permission denied");
+    auto it = files.find(path);
+    if (it == files.end()) return Status::NotFound(path + ": not found");
+    return std::unique_ptr<FileReader>(std::make_unique<Reader>(*this, path, it->second.size()));
   }
   Result<uint64_t> FileSize(const std::string& path) override {
     auto it = files.find(path);
@@ -83,8 +95,52 @@ class MemEnv : public Env {
   std::map<std::string, std::string> files;
   std::set<std::string> hidden, unreadable, folders;
   bool failWrites = false;
+  // Reads of the file that reach this offset fail, as on a bad disk sector.
+  std::map<std::string, uint64_t> failReadsFrom;
+  // Called after each read of a file in pieces, with the offset just read
+  // (to change or remove the file while it is being read).
+  std::function<void(const std::string& path, uint64_t offset)> afterRead;
+  // Byte ranges [first, second) of a file that are holes (all zeros). The
+  // reader passes over them; the file's bytes there must be zeros.
+  std::map<std::string, std::vector<std::pair<uint64_t, uint64_t>>> holes;
+  // Bytes handed out by readers, to see what was read and what skipped.
+  uint64_t bytesRead = 0;
 
  private:
+  class Reader : public FileReader {
+   public:
+    Reader(MemEnv& env, std::string path, uint64_t size)
+        : env_(env), path_(std::move(path)), size_(size) {}
+    uint64_t size() const override { return size_; }
+    Result<size_t> ReadAt(uint64_t offset, char* buf, size_t n) override {
+      auto fail = env_.failReadsFrom.find(path_);
+      if (fail != env_.failReadsFrom.end() && offset + n > fail->second)
+        return Status::IoError(path_ + ": input/output error");
+      auto it = env_.files.find(path_);
+      // A file removed while open is gone here; a real one would still read.
+      // Either way the reader must cope with fewer bytes than at opening.
+      const std::string empty;
+      const std::string& bytes = it == env_.files.end() ? empty : it->second;
+      size_t got = offset < bytes.size() ? std::min<size_t>(n, bytes.size() - offset) : 0;
+      std::copy_n(bytes.data() + (got ? offset : 0), got, buf);
+      env_.bytesRead += got;
+      if (env_.afterRead) env_.afterRead(path_, offset);
+      return got;
+    }
+    uint64_t NextData(uint64_t offset) override {
+      auto h = env_.holes.find(path_);
+      if (h == env_.holes.end()) return offset;
+      for (const auto& [from, to] : h->second)
+        if (offset >= from && offset < to) offset = to;
+      return std::min(offset, size_);
+    }
+
+   private:
+    MemEnv& env_;
+    std::string path_;
+    uint64_t size_;
+  };
+
   static bool Glob(std::string_view p, std::string_view s) {
     if (p.empty()) return s.empty();
     if (p[0] == '*') return Glob(p.substr(1), s) || (!s.empty() && Glob(p, s.substr(1)));

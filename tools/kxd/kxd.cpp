@@ -78,7 +78,7 @@ Report Dump(const std::string& path, const Result<std::string>& contents, std::s
       r.saverUsesFile ? QuestionTable::FromBytes(contents.value()) : QuestionTable::Builtin();
   const size_t n = table.intQueCount() > 0 ? static_cast<size_t>(table.intQueCount()) : 1;
   for (size_t i = 0; i < n; ++i) {
-    QuestionFields f = ExtractFields(table.strQue(i));
+    QuestionFields f = table.Fields(i);
     out += std::to_string(i) + "\t" + EscapeField(f.question) + "\t" + EscapeField(f.answer) + "\n";
   }
   return r;

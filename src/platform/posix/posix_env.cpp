@@ -1,5 +1,6 @@
 // Provides the file system on POSIX systems: read-only reads of regular files
-// (a pipe, device or socket is refused without waiting on it), sizes, the
+// (a pipe, device or socket is refused without waiting on it), whole or in
+// pieces with the holes of sparse files passed over, sizes, the
 // file-pattern look-up of the settings window's OK check (hidden means a name
 // beginning with "."), atomic replacement that keeps links and permissions,
 // and folder creation.
@@ -11,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/env.h"
@@ -60,18 +63,72 @@ mode_t CurrentUmask() {
   return m;
 }
 
+// A regular file opened read-only, with its size; anything else refused.
+Result<std::pair<UniqueFd, uint64_t>> OpenRegular(const std::string& path) {
+  if (BadName(path)) return Status::Error(path + ": invalid file name");
+  // O_NONBLOCK: opening a pipe nobody writes to must not wait.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return FromErrno(path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return FromErrno(path, errno);
+  if (!S_ISREG(st.st_mode)) return Status::IoError(path + ": not a regular file");
+  return std::pair<UniqueFd, uint64_t>(std::move(fd), static_cast<uint64_t>(st.st_size));
+}
+
+class PosixReader : public FileReader {
+ public:
+  PosixReader(UniqueFd fd, uint64_t size, std::string path)
+      : fd_(std::move(fd)), size_(size), path_(std::move(path)) {}
+
+  uint64_t size() const override { return size_; }
+
+  Result<size_t> ReadAt(uint64_t offset, char* buf, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t got = ::pread(fd_.get(), buf + done, n - done, static_cast<off_t>(offset + done));
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got < 0) return FromErrno(path_, errno);
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+  uint64_t NextData(uint64_t offset) override {
+    if (offset >= size_) return size_;
+    off_t at = ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_DATA);
+    if (at >= 0) return static_cast<uint64_t>(at) < size_ ? static_cast<uint64_t>(at) : size_;
+    // ENXIO: nothing but a hole up to the end, or a file that became shorter
+    // since it was opened; reading tells the second. Anything else (a file
+    // system without SEEK_DATA): read every byte.
+    struct stat st {};
+    if (errno == ENXIO && ::fstat(fd_.get(), &st) == 0 &&
+        static_cast<uint64_t>(st.st_size) >= size_)
+      return size_;
+    return offset;
+  }
+
+ private:
+  UniqueFd fd_;
+  uint64_t size_;
+  std::string path_;
+};
+
 class PosixEnv : public Env {
  public:
+  Result<std::unique_ptr<FileReader>> OpenForReading(const std::string& path) override {
+    auto opened = OpenRegular(path);
+    if (!opened.ok()) return opened.status();
+    auto& [fd, size] = opened.value();
+    return std::unique_ptr<FileReader>(std::make_unique<PosixReader>(std::move(fd), size, path));
+  }
+
   Result<std::string> ReadFile(const std::string& path) override {
-    if (BadName(path)) return Status::Error(path + ": invalid file name");
-    // O_NONBLOCK: opening a pipe nobody writes to must not wait.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd) return FromErrno(path, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return FromErrno(path, errno);
-    if (!S_ISREG(st.st_mode)) return Status::IoError(path + ": not a regular file");
+    auto opened = OpenRegular(path);
+    if (!opened.ok()) return opened.status();
+    const auto& [fd, size] = opened.value();
     std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
+    data.reserve(static_cast<size_t>(size));
     char buf[1 << 16];
     for (;;) {
       ssize_t n = ::read(fd.get(), buf, sizeof buf);

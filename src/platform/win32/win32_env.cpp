@@ -1,7 +1,13 @@
 // Provides the file system on Windows, through the wide-character API so that
 // any path the user can type reaches the file. Only disk files are read: a
-// device or a pipe named as a file is refused without waiting on it.
+// device or a pipe named as a file is refused without waiting on it. Files
+// are read whole or in pieces; the unallocated ranges of a sparse file are
+// passed over without reading them.
 #include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <string>
 
@@ -35,16 +41,88 @@ Status FromError(const std::string& path, DWORD err) {
              : Status::IoError(std::move(text));
 }
 
+// A disk file opened for reading; a folder, device or pipe refused. Others
+// may go on writing, renaming and deleting it meanwhile, as they could
+// before the saver started.
+Result<UniqueFile> OpenDiskFile(const std::string& path) {
+  UniqueFile f(NullIfInvalid(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!f) return FromError(path, GetLastError());
+  if (GetFileType(f.get()) != FILE_TYPE_DISK) return Status::IoError(path + ": not a regular file");
+  return Result<UniqueFile>(std::move(f));
+}
+
+class Win32Reader : public FileReader {
+ public:
+  Win32Reader(UniqueFile f, uint64_t size, std::string path)
+      : f_(std::move(f)), size_(size), path_(std::move(path)) {}
+
+  uint64_t size() const override { return size_; }
+
+  Result<size_t> ReadAt(uint64_t offset, char* buf, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      OVERLAPPED at{};
+      const uint64_t pos = offset + done;
+      at.Offset = static_cast<DWORD>(pos);
+      at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+      const DWORD ask = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
+      DWORD got = 0;
+      if (!::ReadFile(f_.get(), buf + done, ask, &got, &at)) {
+        DWORD err = GetLastError();
+        if (err == ERROR_HANDLE_EOF) break;
+        return FromError(path_, err);
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+  uint64_t NextData(uint64_t offset) override {
+    if (offset >= size_) return size_;
+    // Only a sparse file has ranges with no disk space behind them.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(f_.get(), &info) ||
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE))
+      return offset;
+    FILE_ALLOCATED_RANGE_BUFFER ask{}, first{};
+    ask.FileOffset.QuadPart = static_cast<LONGLONG>(offset);
+    ask.Length.QuadPart = static_cast<LONGLONG>(size_ - offset);
+    DWORD got = 0;
+    // The first allocated range is all that is needed: more of them only
+    // make the call report ERROR_MORE_DATA.
+    if (!DeviceIoControl(f_.get(), FSCTL_QUERY_ALLOCATED_RANGES, &ask, sizeof ask, &first,
+                         sizeof first, &got, nullptr) &&
+        GetLastError() != ERROR_MORE_DATA)
+      return offset;
+    if (got < sizeof first) return size_;
+    const uint64_t start = static_cast<uint64_t>(first.FileOffset.QuadPart);
+    return start > offset ? std::min(start, size_) : offset;
+  }
+
+ private:
+  UniqueFile f_;
+  uint64_t size_;
+  std::string path_;
+};
+
 class Win32Env : public Env {
  public:
+  Result<std::unique_ptr<FileReader>> OpenForReading(const std::string& path) override {
+    Result<UniqueFile> f = OpenDiskFile(path);
+    if (!f.ok()) return f.status();
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(f.value().get(), &size)) return FromError(path, GetLastError());
+    return std::unique_ptr<FileReader>(std::make_unique<Win32Reader>(
+        std::move(f).value(), static_cast<uint64_t>(size.QuadPart), path));
+  }
+
   Result<std::string> ReadFile(const std::string& path) override {
-    UniqueFile f(
-        NullIfInvalid(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-    if (!f) return FromError(path, GetLastError());
-    if (GetFileType(f.get()) != FILE_TYPE_DISK)
-      return Status::IoError(path + ": not a regular file");
+    Result<UniqueFile> opened = OpenDiskFile(path);
+    if (!opened.ok()) return opened.status();
+    const UniqueFile& f = opened.value();
     std::string data;
     char buf[1 << 16];
     for (;;) {
