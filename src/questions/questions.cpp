@@ -80,13 +80,11 @@ class RecordSplitter {
   bool full() const { return separators_ > kMaxRecords; }
   size_t separators() const { return separators_; }
 
-  // The pieces: each one's kept bytes, and where each begins in them, with
-  // one more entry for the end of the last.
-  std::string& kept() { return kept_; }
-  std::vector<uint32_t> starts() const {
-    std::vector<uint32_t> s = starts_;
-    s.push_back(static_cast<uint32_t>(kept_.size()));
-    return s;
+  // The pieces, taken once at the end: each one's kept bytes, and where each
+  // begins in them, with one more entry for the end of the last.
+  std::pair<std::string, std::vector<uint32_t>> TakePieces() && {
+    starts_.push_back(static_cast<uint32_t>(kept_.size()));
+    return {std::move(kept_), std::move(starts_)};
   }
 
  private:
@@ -143,7 +141,9 @@ QuestionTable QuestionTable::FromPieces(std::string kept, std::vector<uint32_t> 
 QuestionTable QuestionTable::FromBytes(std::string_view bytes) {
   RecordSplitter s(bytes.size());
   s.Bytes(0, bytes.data(), bytes.size());
-  return FromPieces(std::move(s.kept()), s.starts(), s.separators());
+  const size_t separators = s.separators();
+  auto [kept, starts] = std::move(s).TakePieces();
+  return FromPieces(std::move(kept), std::move(starts), separators);
 }
 
 Result<QuestionTable> QuestionTable::FromReader(FileReader& reader, size_t readSize) {
@@ -164,7 +164,9 @@ Result<QuestionTable> QuestionTable::FromReader(FileReader& reader, size_t readS
     s.Bytes(at, buf.data(), want);
     at += want;
   }
-  return FromPieces(std::move(s.kept()), s.starts(), s.separators());
+  const size_t separators = s.separators();
+  auto [kept, starts] = std::move(s).TakePieces();
+  return FromPieces(std::move(kept), std::move(starts), separators);
 }
 
 std::string_view QuestionTable::rawQue(size_t i) const {
