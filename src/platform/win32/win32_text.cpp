@@ -16,15 +16,7 @@ namespace {
 class GdiFont : public Font {
  public:
   GdiFont(const std::string& face, double points, double dpi) : dc_(CreateCompatibleDC(nullptr)) {
-    LOGFONTW lf{};
-    lf.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    lf.lfQuality = NONANTIALIASED_QUALITY;
-    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    std::wstring w = Utf8ToWide(face);
-    wcsncpy(lf.lfFaceName, w.c_str(), LF_FACESIZE - 1);
+    LOGFONTW lf = SignLogFont(face, points, dpi);
     font_.Reset(CreateFontIndirectW(&lf));
     selected_ = win32::Selection(dc_.get(), font_.get());
   }
@@ -91,5 +83,20 @@ class GdiRasteriser : public TextRasteriser {
 }  // namespace
 
 std::unique_ptr<TextRasteriser> MakeGdiRasteriser() { return std::make_unique<GdiRasteriser>(); }
+
+LOGFONTW SignLogFont(const std::string& face, double points, double dpi) {
+  LOGFONTW lf{};
+  // A negative height is the em, not the cell: the same pixels per em as
+  // FreeType is given on Linux.
+  lf.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  std::wstring w = Utf8ToWide(face);
+  wcsncpy(lf.lfFaceName, w.c_str(), LF_FACESIZE - 1);
+  return lf;
+}
 
 }  // namespace dovorez

@@ -1,0 +1,29 @@
+# The platforms' text rasterisers against the installed font files. The line
+# box tool measures the same fonts in both builds; the Windows build's test
+# compares its GDI figures (under Wine) with the Linux build's FreeType ones.
+if(NOT WIN32)
+  add_executable(dovorez_font_tests tests/fonts/test_ft_text.cpp)
+  target_link_libraries(dovorez_font_tests PRIVATE dovorez_text GTest::gtest_main)
+  target_include_directories(dovorez_font_tests PRIVATE tests)
+  add_test(NAME fonts COMMAND dovorez_font_tests)
+  set_tests_properties(fonts PROPERTIES LABELS unit)
+  # A machine without any Japanese face: fontconfig is told of DejaVu only.
+  set(no_japanese ${CMAKE_BINARY_DIR}/fonts-no-japanese)
+  file(WRITE ${no_japanese}/fonts.conf
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+       "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+       "  <cachedir>${no_japanese}/cache</cachedir>\n</fontconfig>\n")
+  add_test(NAME fonts-no-japanese COMMAND dovorez_font_tests --gtest_filter=NoJapaneseFace.*)
+  set_tests_properties(fonts-no-japanese PROPERTIES LABELS unit
+                       ENVIRONMENT "FONTCONFIG_FILE=${no_japanese}/fonts.conf;DOVOREZ_NO_JAPANESE_FACE=1")
+
+  add_executable(line_metrics tests/fonts/line_metrics.cpp)
+  target_link_libraries(line_metrics PRIVATE dovorez_text)
+else()
+  add_executable(line_metrics tests/fonts/line_metrics.cpp src/platform/win32/win32_text.cpp)
+  target_link_libraries(line_metrics PRIVATE dovorez_core gdi32)
+  set(DOVOREZ_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build/linux CACHE PATH "Linux build with pixel_check")
+  add_test(NAME fonts-gdi-freetype COMMAND ${CMAKE_SOURCE_DIR}/tests/fonts/compare_line_metrics.sh
+           $<TARGET_FILE:line_metrics> ${DOVOREZ_LINUX_BUILD}/line_metrics)
+  set_tests_properties(fonts-gdi-freetype PROPERTIES LABELS unit TIMEOUT 300)
+endif()
