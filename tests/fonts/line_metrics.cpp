@@ -83,8 +83,8 @@ int main() {
   // The sign's faces (the default display face and the title face, which the
   // test maps to the IPA files on Windows as fontconfig does on Linux) and the
   // four IPA files by name.
-  const std::vector<std::string> faces = {"ＭＳ ゴシック", "ＭＳ 明朝",  "IPAGothic",
-                                          "IPAPGothic",     "IPAMincho", "IPAPMincho"};
+  const std::vector<std::string> faces = {"ＭＳ ゴシック", "ＭＳ 明朝", "IPAGothic",
+                                          "IPAPGothic",    "IPAMincho", "IPAPMincho"};
   const std::string title = LoadResString(kStrTitle);
   const std::string probe = LoadResString(kStrHeightProbe);
   for (const std::string& face : faces) {
@@ -98,7 +98,9 @@ int main() {
       };
       std::vector<Use> uses;
       for (int size = 0; size <= 2; ++size)
-        uses.push_back({size == 0 ? "display0" : size == 1 ? "display1" : "display2",
+        uses.push_back({size == 0   ? "display0"
+                        : size == 1 ? "display1"
+                                    : "display2",
                         static_cast<double>((size + 2) * 8 * twip / 15)});
       uses.push_back({"title", 14.25});
       uses.push_back({"preview", static_cast<double>(twip * 30 / 15)});

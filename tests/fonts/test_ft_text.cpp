@@ -75,9 +75,9 @@ Ink InkOf(Font& font, const std::string& text) {
 
 struct FallbackCase {
   const char* name;
-  const char* face;      // the chosen face, which lacks the character
-  const char* text;      // one character
-  const char* missing;   // a character no installed face has: the chosen face's box
+  const char* face;                      // the chosen face, which lacks the character
+  const char* text;                      // one character
+  const char* missing;                   // a character no installed face has: the chosen face's box
   std::vector<const char*> facesWithIt;  // installed faces that have it
 };
 

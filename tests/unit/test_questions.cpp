@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -409,6 +411,28 @@ TEST(LoadQuestions, AHugeSparseFileIsCountedWithoutReadingItsHoles) {
   EXPECT_EQ(t.Fields(4).answer, "2");
   EXPECT_LT(env.bytesRead, 8u << 20);
   EXPECT_LT(took, std::chrono::seconds(1));
+}
+#endif
+
+#ifdef _WIN32
+// What a person can name as the question file on Windows and that is not a
+// disk file: devices and a pipe that is waiting for a client.
+TEST(LoadQuestions, DevicesAndPipesShowTheBoxAndTheBuiltinQuestion) {
+  const std::string pipe = "\\\\.\\pipe\\dovorez-loader-test";
+  HANDLE server =
+      CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (const std::string& path :
+       {std::string("NUL"), std::string("CON"), std::string("COM1"), pipe}) {
+    test::RecordingBoxes boxes;
+    Messages messages(boxes);
+    const auto t0 = std::chrono::steady_clock::now();
+    QuestionTable t = LoadQuestions(path, DefaultEnv(), messages);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << path;
+    EXPECT_TRUE(t.builtin()) << path;
+    EXPECT_EQ(boxes.shown.size(), 1u) << path;
+  }
+  CloseHandle(server);
 }
 #endif
 
