@@ -56,7 +56,13 @@ Result<UniqueFile> OpenDiskFile(const std::string& path) {
 class Win32Reader : public FileReader {
  public:
   Win32Reader(UniqueFile f, uint64_t size, std::string path)
-      : f_(std::move(f)), size_(size), path_(std::move(path)) {}
+      : f_(std::move(f)), size_(size), path_(std::move(path)) {
+    // Only a sparse file has ranges with no disk space behind them. Asked
+    // once: under Wine each question is a round trip to its server.
+    BY_HANDLE_FILE_INFORMATION info{};
+    sparse_ = GetFileInformationByHandle(f_.get(), &info) &&
+              (info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE);
+  }
 
   uint64_t size() const override { return size_; }
 
@@ -82,11 +88,7 @@ class Win32Reader : public FileReader {
 
   uint64_t NextData(uint64_t offset) override {
     if (offset >= size_) return size_;
-    // Only a sparse file has ranges with no disk space behind them.
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(f_.get(), &info) ||
-        !(info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE))
-      return offset;
+    if (!sparse_) return offset;
     FILE_ALLOCATED_RANGE_BUFFER ask{}, first{};
     ask.FileOffset.QuadPart = static_cast<LONGLONG>(offset);
     ask.Length.QuadPart = static_cast<LONGLONG>(size_ - offset);
@@ -106,6 +108,7 @@ class Win32Reader : public FileReader {
   UniqueFile f_;
   uint64_t size_;
   std::string path_;
+  bool sparse_ = false;
 };
 
 class Win32Env : public Env {
