@@ -6,7 +6,8 @@ if(NOT WIN32)
   target_link_libraries(dovorez_font_tests PRIVATE dovorez_text GTest::gtest_main)
   target_include_directories(dovorez_font_tests PRIVATE tests)
   add_test(NAME fonts COMMAND dovorez_font_tests)
-  set_tests_properties(fonts PROPERTIES LABELS unit)
+  set(lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fonts/lsan.supp")
+  set_tests_properties(fonts PROPERTIES LABELS unit ENVIRONMENT "${lsan}")
   # A machine without any Japanese face: fontconfig is told of DejaVu only.
   set(no_japanese ${CMAKE_BINARY_DIR}/fonts-no-japanese)
   file(WRITE ${no_japanese}/fonts.conf
@@ -15,7 +16,7 @@ if(NOT WIN32)
        "  <cachedir>${no_japanese}/cache</cachedir>\n</fontconfig>\n")
   add_test(NAME fonts-no-japanese COMMAND dovorez_font_tests --gtest_filter=NoJapaneseFace.*)
   set_tests_properties(fonts-no-japanese PROPERTIES LABELS unit
-                       ENVIRONMENT "FONTCONFIG_FILE=${no_japanese}/fonts.conf;DOVOREZ_NO_JAPANESE_FACE=1")
+                       ENVIRONMENT "FONTCONFIG_FILE=${no_japanese}/fonts.conf;DOVOREZ_NO_JAPANESE_FACE=1;${lsan}")
 
   add_executable(line_metrics tests/fonts/line_metrics.cpp)
   target_link_libraries(line_metrics PRIVATE dovorez_text)
