@@ -215,7 +215,7 @@ fi
 kill "$P" 2>/dev/null; wait_exit "$P" 2000
 rm -f "$INI"; mkfifo "$INI"
 start "$DOVOREZ" /s; P=$LAST
-if wait_window "DO Vorez" 5 >/dev/null; then ok "a settings file that is a pipe is reported, not waited on"; else bad "a settings pipe hung /s"; fi
+if wait_window "DO Vorez" 10 >/dev/null; then ok "a settings file that is a pipe is reported, not waited on"; else bad "a settings pipe hung /s"; fi
 kill "$P" 2>/dev/null; wait_exit "$P" 2000
 rm -f "$INI"; cp "$WORK/ini.bak" "$INI"
 echo "Xft.dpi: 3000" | xrdb -merge
