@@ -1,15 +1,16 @@
+// Provides the faces fontconfig knows, for the settings window's font list.
 #include "platform/freetype/fc_fonts.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/freetype/fc_handles.h"
 
 namespace dovorez {
 
 std::vector<FontEntry> EnumerateFonts() {
   std::vector<FontEntry> out;
   FcInit();
-  FcPattern* pat = FcPatternCreate();
-  FcObjectSet* os = FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, FC_LANG, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pat, os);
+  fc::PatternPtr pat(FcPatternCreate());
+  fc::ObjectSetPtr os(FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, FC_LANG, nullptr));
+  fc::FontSetPtr set(FcFontList(nullptr, pat.get(), os.get()));
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {
       FcPattern* f = set->fonts[i];
@@ -23,10 +24,7 @@ std::vector<FontEntry> EnumerateFonts() {
           FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
       out.push_back({reinterpret_cast<const char*>(name), false, ja});
     }
-    FcFontSetDestroy(set);
   }
-  FcObjectSetDestroy(os);
-  FcPatternDestroy(pat);
   return out;
 }
 

@@ -2,9 +2,7 @@
 // FreeType monochrome glyphs, and GDI's line metrics for TrueType faces.
 #include "platform/freetype/ft_text.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
@@ -16,22 +14,16 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "platform/freetype/fc_handles.h"
 
 namespace dovorez {
 namespace {
 
-struct FcPatternDeleter {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
-struct FcFontSetDeleter {
-  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
-using FontSetPtr = std::unique_ptr<FcFontSet, FcFontSetDeleter>;
-struct FtFaceDeleter {
-  void operator()(FT_Face f) const { FT_Done_Face(f); }
-};
-using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FtFaceDeleter>;
+using fc::FacePtr;
+using fc::FontSetPtr;
+using fc::LibraryPtr;
+using fc::ObjectSetPtr;
+using fc::PatternPtr;
 
 int EmPixels(double points, double dpi) {
   int pixels = static_cast<int>(std::lround(points * dpi / 72.0));
@@ -80,10 +72,7 @@ PatternPtr Request(const std::string& face) {
   PatternPtr pat(FcPatternCreate());
   if (!face.empty())
     FcPatternAddString(pat.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-  FcLangSet* ja = FcLangSetCreate();
-  FcLangSetAdd(ja, reinterpret_cast<const FcChar8*>("ja"));
-  FcPatternAddLangSet(pat.get(), FC_LANG, ja);
-  FcLangSetDestroy(ja);
+  fc::AddJapanese(pat.get());
   FcConfigSubstitute(nullptr, pat.get(), FcMatchPattern);
   FcDefaultSubstitute(pat.get());
   return pat;
@@ -205,24 +194,20 @@ class FtRasteriser : public TextRasteriser {
  public:
   FtRasteriser() {
     FcInit();
-    if (FT_Init_FreeType(&lib_) != 0) lib_ = nullptr;
+    FT_Library raw = nullptr;
+    if (FT_Init_FreeType(&raw) == 0) lib_.reset(raw);
   }
-  ~FtRasteriser() override {
-    if (lib_) FT_Done_FreeType(lib_);
-  }
-  FtRasteriser(const FtRasteriser&) = delete;
-  FtRasteriser& operator=(const FtRasteriser&) = delete;
 
   std::unique_ptr<Font> OpenFont(const std::string& face, double points, double dpi) override {
     if (!checkedJapanese_) {
       checkedJapanese_ = true;
       if (!JapaneseFaceInstalled()) std::cerr << "dovorez: " << kNoJapaneseFaceNotice << "\n";
     }
-    return std::make_unique<FtFont>(lib_, Request(face), EmPixels(points, dpi));
+    return std::make_unique<FtFont>(lib_.get(), Request(face), EmPixels(points, dpi));
   }
 
  private:
-  FT_Library lib_ = nullptr;
+  LibraryPtr lib_;
   bool checkedJapanese_ = false;
 };
 
@@ -234,33 +219,25 @@ std::unique_ptr<TextRasteriser> MakeFreeTypeRasteriser() {
 
 LineBox MeasureLineBox(const std::string& face, double points, double dpi) {
   FcInit();
-  FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) return {};
-  LineBox out;
-  {
-    FcResult result;
-    PatternPtr match(FcFontMatch(nullptr, Request(face).get(), &result));
-    auto file = match ? FileOf(match.get()) : std::pair<std::string, int>();
-    const int pixels = EmPixels(points, dpi);
-    if (FacePtr f = OpenFace(lib, file, pixels)) {
-      Box box = LineBoxOf(f.get(), pixels);
-      out = {file.first, box.ascent, box.descent};
-    }
-  }
-  FT_Done_FreeType(lib);
-  return out;
+  FT_Library raw = nullptr;
+  if (FT_Init_FreeType(&raw) != 0) return {};
+  LibraryPtr lib(raw);
+  FcResult result;
+  PatternPtr match(FcFontMatch(nullptr, Request(face).get(), &result));
+  auto file = match ? FileOf(match.get()) : std::pair<std::string, int>();
+  const int pixels = EmPixels(points, dpi);
+  FacePtr f = OpenFace(lib.get(), file, pixels);
+  if (!f) return {};
+  Box box = LineBoxOf(f.get(), pixels);
+  return {file.first, box.ascent, box.descent};
 }
 
 bool JapaneseFaceInstalled() {
   FcInit();
   PatternPtr pat(FcPatternCreate());
-  FcLangSet* ja = FcLangSetCreate();
-  FcLangSetAdd(ja, reinterpret_cast<const FcChar8*>("ja"));
-  FcPatternAddLangSet(pat.get(), FC_LANG, ja);
-  FcLangSetDestroy(ja);
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, nullptr);
-  FontSetPtr set(FcFontList(nullptr, pat.get(), os));
-  FcObjectSetDestroy(os);
+  fc::AddJapanese(pat.get());
+  ObjectSetPtr os(FcObjectSetBuild(FC_FILE, nullptr));
+  FontSetPtr set(FcFontList(nullptr, pat.get(), os.get()));
   return set && set->nfont > 0;
 }
 
