@@ -10,10 +10,10 @@ dovorez.ico the program icon, the green lamp: a 256x256 PNG image and 32-bit
             lamp's geometry), and the pixel lamp at those sizes in 16 colours
 ../../data/icons/dovorez-N.png  the smooth lamp at the usual desktop icon sizes
 folder.bmp  the browse button's 18x16 open yellow folder on silver (shown transparent)
-knob.bmp    the 18x17 speed knob and its mask
 
 Run it from this folder after changing a shade or the lamp shape; the files
-it writes are committed, and the build embeds them.
+it writes are committed, and the build embeds them. (The speed knob is not
+here: the settings window draws it from its own table of pixels.)
 """
 import bisect
 import math
@@ -287,28 +287,13 @@ def folder_bmp():
     return bmp24([[colours[c] for c in row] for row in FOLDER])
 
 
-KNOB = [  # image x 0-8 then mask x 9-17, as the settings window's table gives them
-    "HHHHHHHHK" "WWWWWWWWW",
-] + ["HLLLLLLDK" "WWWWWWWWW"] * 12 + [
-    "WHLLLLDKW" "KWWWWWWWK",
-    "WWHLLDKWW" "KKWWWWWKK",
-    "WWWHDKWWW" "KKKWWWKKK",
-    "WWWWKWWWW" "KKKKWKKKK",
-]
-
-
-def knob_bmp():
-    colours = {"K": 0x000000, "W": 0xFFFFFF, "L": 0xB3C0FF, "H": 0xE2E2FF, "D": 0x4581E8}
-    return bmp24([[colours[c] for c in row] for row in KNOB])
-
-
 if __name__ == "__main__":
     with open("lamps.bmp", "wb") as f:
         f.write(lamps_bmp())
     with open("blank.cur", "wb") as f:
         f.write(blank_cur())
     for name, data in (("hand.cur", hand_cur()), ("dovorez.ico", dovorez_ico()),
-                       ("folder.bmp", folder_bmp()), ("knob.bmp", knob_bmp())):
+                       ("folder.bmp", folder_bmp())):
         with open(name, "wb") as f:
             f.write(data)
     icons = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons")

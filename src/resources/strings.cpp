@@ -18,7 +18,7 @@ const std::map<int, std::string>& Table() {
   static const std::map<int, std::string> table = {
       {kStrTitle, "DO Vorez"},
       {kStrVersion, " Version @.0 Level "},
-      {kStrHomePage, "https://github.com/dovorez/dovorez#readme"},
+      {kStrHomePage, "https://github.com/dovorez/dovorez"},
       {kStrRetry, "Fileを指定し直して下さい。"},
       {kStrFileMissing, "指定されたFileは存在しません、"},
       {kStrFileUnusable, "指定されたFileは使用出来ません、"},
@@ -27,6 +27,8 @@ const std::map<int, std::string>& Table() {
       {kStrOpenFilter, "KX問題ﾌｧｲﾙ (*.kxd),*.kxd,全てのﾌｧｲﾙ (*.*),*.*"},
       {kStrOpenTitle, "問題を読む"},
       {kStrFileError, "File読込Error"},
+      {kStrSaveFailed, "設定を保存出来ません、"},
+      {kStrSaveRetry, "保存先を確かめて下さい。"},
       {kStrDefaultFace, "ＭＳ ゴシック"},
       {kStrBuiltinRecord, BuiltinRecord()},
   };

@@ -18,6 +18,8 @@ enum StringId : int {
   kStrOpenFilter = 30,     // open-file filter pairs, comma separated
   kStrOpenTitle = 31,      // open-file dialog title
   kStrFileError = 40,      // title of the file messages
+  kStrSaveFailed = 41,     // the settings window cannot save
+  kStrSaveRetry = 42,      // second line of that message
   kStrDefaultFace = 50,    // default display face, dialog font
   kStrBuiltinRecord = 100  // the built-in question record
 };

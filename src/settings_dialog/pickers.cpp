@@ -121,27 +121,53 @@ void SunkenEdge(PixelView v, int l, int t, int r, int b, const SystemColors& c) 
 
 }  // namespace
 
-void DrawSpeedBar(PixelView picker, int speed, Font& font, const SystemColors& colors) {
-  Fill(picker, colors.buttonFace);
-  SunkenEdge(picker, 4, 7, 118, 10, colors);
+void DrawColorPicker(PixelView picker, int color, DialogScale scale) {
+  Surface at96(kColorPickerWidth, kColorPickerHeight);
+  DrawColorMark(at96.view(), color);
+  ScalePicture(picker, at96.view(), scale);
+}
+
+void DrawSpeedBar(PixelView picker, int speed, Font& font, const SystemColors& colors,
+                  DialogScale scale) {
+  // The caption lies below the marks and the knob, so drawing it last (at its
+  // own size) gives the same picture as drawing it between them.
+  Surface at96(kSpeedPickerWidth, kSpeedPickerHeight, colors.buttonFace);
+  const PixelView v = at96.view();
+  SunkenEdge(v, 4, 7, 118, 10, colors);
+  for (int x = 4; x <= 116; x += 56)
+    for (int y = 18; y < 22; ++y) SetPixel(v, x, y, colors.windowText);
+  if (speed >= 0 && speed <= 2) {
+    const int k = 56 * speed;
+    const PixelView sprite = KnobSprite().view();
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 9; ++x) {
+        if (!v.Contains(k + x, 1 + y)) continue;
+        Pixel& p = v.Row(1 + y)[k + x];
+        p |= sprite.Row(y)[9 + x];  // SRCPAINT: the mask whitens the knob's area
+        p &= sprite.Row(y)[x];      // SRCAND: the image paints into it
+      }
+  }
+  ScalePicture(picker, v, scale);
   // The caption: drawn black by the font, then coloured as the window text.
+  // Letters drawn at their size round their advances up or down, so at some
+  // scales the line comes out a few pixels longer than the design's; then its
+  // last word is set flush with the picture's right edge, not cut by it.
   Surface caption(picker.width, picker.height, kWhite);
-  font.Draw(caption.view(), 2, 25, LoadResString(kStrSpeedScale));
+  const std::string& text = LoadResString(kStrSpeedScale);
+  const int x = scale.Px(2), y = scale.Px(25);
+  const size_t gapEnd = text.find_last_of(' '), gapStart = text.find_last_not_of(' ', gapEnd);
+  if (x + font.TextWidth(text) <= picker.width || gapEnd == std::string::npos ||
+      gapStart == std::string::npos) {
+    font.Draw(caption.view(), x, y, text);
+  } else {
+    const std::string head = text.substr(0, gapStart + 1), tail = text.substr(gapEnd + 1);
+    font.Draw(caption.view(), x, y, head);
+    font.Draw(caption.view(), std::max(x + font.TextWidth(head), picker.width - font.TextWidth(tail)),
+              y, tail);
+  }
   for (int y = 0; y < picker.height; ++y)
     for (int x = 0; x < picker.width; ++x)
       if (caption.view().Row(y)[x] == kBlack) picker.Row(y)[x] = colors.windowText;
-  for (int x = 4; x <= 116; x += 56)
-    for (int y = 18; y < 22; ++y) SetPixel(picker, x, y, colors.windowText);
-  if (speed < 0 || speed > 2) return;
-  const int k = 56 * speed;
-  const PixelView sprite = KnobSprite().view();
-  for (int y = 0; y < 17; ++y)
-    for (int x = 0; x < 9; ++x) {
-      if (!picker.Contains(k + x, 1 + y)) continue;
-      Pixel& p = picker.Row(1 + y)[k + x];
-      p |= sprite.Row(y)[9 + x];  // SRCPAINT: the mask whitens the knob's area
-      p &= sprite.Row(y)[x];      // SRCAND: the image paints into it
-    }
 }
 
 }  // namespace dovorez

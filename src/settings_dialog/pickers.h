@@ -6,6 +6,7 @@
 
 #include "display/surface.h"
 #include "display/text_raster.h"
+#include "settings_dialog/scale.h"
 
 namespace dovorez {
 
@@ -30,11 +31,18 @@ int ColorHit(double x);
 // A click at x chooses the speed x \ 43 (0 fast .. 2 slow).
 int SpeedHit(double x);
 
-// The dot strip with a green frame around dot `color`. A colour outside 0-3
-// has no dot: no frame is drawn.
+// The dot strip with a green frame around dot `color`, at 96 dpi. A colour
+// outside 0-3 has no dot: no frame is drawn.
 void DrawColorMark(PixelView picker, int color);
-// The groove, the caption in `font`, three marks and the knob at `speed`
-// (a speed outside 0-2 has no mark: no knob is drawn).
-void DrawSpeedBar(PixelView picker, int speed, Font& font, const SystemColors& colors);
+// The same at the window's scale, into a picture of the control's size.
+void DrawColorPicker(PixelView picker, int color, DialogScale scale);
+
+// The whole speed picker at the window's scale: the groove, three marks and
+// the knob at `speed` (a speed outside 0-2 has no mark: no knob is drawn)
+// drawn at 96 dpi and scaled by ScalePicture(), then the caption in `font`,
+// which the caller opens at the scale's dpi, so its letters are drawn at
+// their size rather than enlarged.
+void DrawSpeedBar(PixelView picker, int speed, Font& font, const SystemColors& colors,
+                  DialogScale scale = DialogScale());
 
 }  // namespace dovorez

@@ -1,22 +1,44 @@
 #include "settings_dialog/settings_model.h"
 
+#include <algorithm>
+
 #include "questions/text.h"
 #include "resources/strings.h"
 #include "settings_dialog/layout.h"
 
 namespace dovorez {
 
+namespace {
+
+Surface PictureFor(const char* control, DialogScale scale) {
+  const Rect r = ScaledRect(FindControl(control), scale);
+  return Surface(r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
+
 SettingsModel::SettingsModel(Globals& g, Env& env, Messages& messages, SettingsStore& store,
-                             Font& pickerFont, SystemColors colors)
+                             Font& pickerFont, SystemColors colors, DialogScale scale)
     : g_(g),
       env_(env),
       messages_(messages),
       store_(store),
-      pickerFont_(pickerFont),
+      pickerFont_(&pickerFont),
       colors_(colors),
-      colorPickers_{Surface(kColorPickerWidth, kColorPickerHeight),
-                    Surface(kColorPickerWidth, kColorPickerHeight)},
-      speed_(kSpeedPickerWidth, kSpeedPickerHeight) {}
+      scale_(scale),
+      colorPickers_{PictureFor("picColorType(0)", scale), PictureFor("picColorType(1)", scale)},
+      speed_(PictureFor("picSpeed", scale)) {}
+
+void SettingsModel::Rescale(DialogScale scale, Font& pickerFont) {
+  scale_ = scale;
+  pickerFont_ = &pickerFont;
+  colorPickers_[0] = PictureFor("picColorType(0)", scale);
+  colorPickers_[1] = PictureFor("picColorType(1)", scale);
+  speed_ = PictureFor("picSpeed", scale);
+  RedrawColor(0);
+  RedrawColor(1);
+  RedrawSpeed();
+}
 
 void SettingsModel::Load(const std::vector<FontEntry>& fonts) {
   strVersion_ = VersionLine();
@@ -34,24 +56,40 @@ void SettingsModel::Load(const std::vector<FontEntry>& fonts) {
 // Stored values beyond the pickers' range are drawn as the colour or speed the
 // saver actually uses for them; the working copy keeps the stored value until
 // the user clicks, so OK without a click stores it unchanged.
-void SettingsModel::RedrawColor(int index) {
+int SettingsModel::ShownColor(int index) const {
   const int32_t c = index == 0 ? lngDlgQueColor_ : lngDlgAnsColor_;
-  DrawColorMark(colorPicker(index), c >= 0 && c <= 3 ? c : (index == 0 ? 0 : 1));
+  return c >= 0 && c <= 3 ? c : (index == 0 ? 0 : 1);
+}
+
+int SettingsModel::ShownSpeed() const {
+  return lngDlgScrollSpd_ >= 0 && lngDlgScrollSpd_ <= 2 ? lngDlgScrollSpd_ : 2;
+}
+
+void SettingsModel::RedrawColor(int index) {
+  DrawColorPicker(colorPicker(index), ShownColor(index), scale_);
 }
 
 void SettingsModel::RedrawSpeed() {
-  const int32_t s = lngDlgScrollSpd_;
-  DrawSpeedBar(speed_.view(), s >= 0 && s <= 2 ? s : 2, pickerFont_, colors_);
+  DrawSpeedBar(speed_.view(), ShownSpeed(), *pickerFont_, colors_, scale_);
 }
 
-void SettingsModel::ColorClick(int index, double x) {
-  int hit = ColorHit(x);
-  (index == 0 ? lngDlgQueColor_ : lngDlgAnsColor_) = hit;
+void SettingsModel::ColorClick(int index, int x) {
+  (index == 0 ? lngDlgQueColor_ : lngDlgAnsColor_) = ColorHit(scale_.Unscaled(x));
   RedrawColor(index);
 }
 
-void SettingsModel::SpeedClick(double x) {
-  lngDlgScrollSpd_ = SpeedHit(x);
+void SettingsModel::SpeedClick(int x) {
+  lngDlgScrollSpd_ = SpeedHit(scale_.Unscaled(x));
+  RedrawSpeed();
+}
+
+void SettingsModel::ColorKey(int index, int step) {
+  (index == 0 ? lngDlgQueColor_ : lngDlgAnsColor_) = std::clamp(ShownColor(index) + step, 0, 3);
+  RedrawColor(index);
+}
+
+void SettingsModel::SpeedKey(int step) {
+  lngDlgScrollSpd_ = std::clamp(ShownSpeed() + step, 0, 2);
   RedrawSpeed();
 }
 
@@ -82,12 +120,17 @@ SettingsModel::OkOutcome SettingsModel::Ok(const std::string& typedPath) {
   s.bytScrollSpd = static_cast<uint8_t>(lngDlgScrollSpd_ & 0xFF);
   s.bytQueColor = static_cast<uint8_t>(lngDlgQueColor_ & 0xFF);
   s.bytAnsColor = static_cast<uint8_t>(lngDlgAnsColor_ & 0xFF);
-  Status st = SaveSettings(store_, s);
+  const Status st = SaveSettings(store_, s);
   if (!st.ok()) {
     saveError_ = st.message();
     return OkOutcome::kSaveFailed;
   }
   return OkOutcome::kSaved;
+}
+
+std::string SettingsModel::saveMessage() const {
+  return LoadResString(kStrSaveFailed) + "\r\n" + store_.Location() + "\r\n" +
+         LoadResString(kStrSaveRetry);
 }
 
 }  // namespace dovorez

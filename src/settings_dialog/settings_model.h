@@ -22,14 +22,26 @@ class SettingsModel {
  public:
   // `g` is the process's globals: bytFontSize follows the size buttons at
   // once; the rest of the settings change only on a successful OK.
+  // `pickerFont` is the control font opened at the scale's dpi; the pickers
+  // are drawn at that scale.
   SettingsModel(Globals& g, Env& env, Messages& messages, SettingsStore& store, Font& pickerFont,
-                SystemColors colors);
+                SystemColors colors, DialogScale scale = DialogScale());
 
   // Window load: version line, font list, pickers, size and speed.
   void Load(const std::vector<FontEntry>& fonts);
+  // The window moved to a display of another scale: the pickers are drawn
+  // again at it, with the control font opened at its dpi.
+  void Rescale(DialogScale scale, Font& pickerFont);
+  DialogScale scale() const { return scale_; }
 
-  void ColorClick(int index, double x);
-  void SpeedClick(double x);
+  // A press at pixel column x of a picker (at the scale) chooses what the
+  // picture shows in that column.
+  void ColorClick(int index, int x);
+  void SpeedClick(int x);
+  // An arrow key on a focused picker: one colour or speed left (-1) or right
+  // (+1) of the one shown, stopping at the ends.
+  void ColorKey(int index, int step);
+  void SpeedKey(int step);
   void SizeClick(int index);
   void FontClick(int entry);
   // The browse button: the path for the text box, or empty to leave it.
@@ -37,9 +49,12 @@ class SettingsModel {
 
   enum class OkOutcome { kRefused, kSaved, kSaveFailed };
   // kRefused: the missing-file box was shown; focus back to the path box.
-  // kSaveFailed: the store refused the write; saveError() says why.
+  // kSaveFailed: the store refused the write; saveMessage() is the text of
+  // the box to show (in the window's language, naming where the settings
+  // live) and saveError() the store's own account of why, for the log.
   OkOutcome Ok(const std::string& typedPath);
   const std::string& saveError() const { return saveError_; }
+  std::string saveMessage() const;
 
   const std::string& strVersion() const { return strVersion_; }
   const FontList& fonts() const { return fonts_; }
@@ -59,13 +74,16 @@ class SettingsModel {
  private:
   void RedrawColor(int index);
   void RedrawSpeed();
+  int ShownColor(int index) const;
+  int ShownSpeed() const;
 
   Globals& g_;
   Env& env_;
   Messages& messages_;
   SettingsStore& store_;
-  Font& pickerFont_;
+  Font* pickerFont_;
   SystemColors colors_;
+  DialogScale scale_;
 
   std::string strVersion_, sampleFace_, saveError_;
   FontList fonts_;

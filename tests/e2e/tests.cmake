@@ -4,6 +4,8 @@ if(NOT WIN32)
   target_link_libraries(x11_host PRIVATE PkgConfig::X11)
   add_executable(pixel_check tests/e2e/pixel_check.cpp)
   target_link_libraries(pixel_check PRIVATE dovorez_png)
+  add_executable(dialog_check tests/e2e/dialog_check.cpp)
+  target_link_libraries(dialog_check PRIVATE dovorez_png)
   add_test(NAME e2e-linux COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/linux_e2e.sh ${CMAKE_BINARY_DIR})
   # GTK keeps caches for the life of the process; leak reports there are noise.
   set_tests_properties(e2e-linux PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
@@ -12,6 +14,8 @@ endif()
 
 if(WIN32)
   add_executable(win32_host tests/e2e/win32_host.cpp)
+  add_executable(win32_probe tests/e2e/win32_probe.cpp)
+  target_link_libraries(win32_probe PRIVATE dovorez_core user32 gdi32)
   # The saver's end-to-end tests under Wine in Xvfb; the pixel checks are Linux tools.
   set(DOVOREZ_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build/linux CACHE PATH "Linux build with pixel_check")
   add_test(NAME e2e-windows COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/windows_e2e.sh ${CMAKE_BINARY_DIR}

@@ -1,13 +1,17 @@
-// The settings window's model: layout, version line, pickers, font list, OK
-// check, file choice and what OK and Cancel store.
+// The settings window's model: layout and its scale, version line, pickers,
+// keys, font list, OK check, file choice, what OK and Cancel store, and the
+// pictures it reads from the embedded files.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <set>
 
+#include "base/numeric.h"
 #include "display/bitmap.h"
 #include "questions/cp932.h"
+#include "resources/embedded.h"
 #include "settings_dialog/layout.h"
+#include "settings_dialog/pictures.h"
 #include "settings_dialog/settings_model.h"
 #include "support/test_raster.h"
 #include "support/test_support.h"
@@ -18,28 +22,103 @@
 namespace dovorez {
 namespace {
 
-TEST(Layout, NineLoadControlsKeepTheirPixelsAndTheRestScale) {
+constexpr int kDpis[] = {96, 120, 144, 168, 192};
+
+TEST(DialogScale, LengthsRoundHalfToEvenAndPixelsMapBackToTheColumnTheyShow) {
+  struct Case {
+    int dpi, at96, px;
+  };
+  for (Case c : std::vector<Case>{{96, 490, 490},
+                                  {120, 490, 612},
+                                  {120, 2, 2},
+                                  {120, 6, 8},
+                                  {144, 3, 4},
+                                  {144, 5, 8},
+                                  {192, 310, 620},
+                                  {0, 7, 7}})
+    EXPECT_EQ(DialogScale(c.dpi).Px(c.at96), c.px) << c.dpi << " " << c.at96;
+  // The device columns showing 96-dpi column 15 at 2x are 30 and 31.
+  EXPECT_EQ(DialogScale(192).Unscaled(31), 15);
+  EXPECT_EQ(DialogScale(192).Unscaled(32), 16);
+  EXPECT_EQ(DialogScale(96).Unscaled(15), 15);
+  // At 125 % four columns become five: 0, 1, 2, 2, 3.
+  std::vector<int> at120;
+  for (int px = 0; px < 5; ++px) at120.push_back(DialogScale(120).Unscaled(px));
+  EXPECT_EQ(at120, (std::vector<int>{0, 1, 2, 2, 3}));
+}
+
+TEST(Layout, TheWholeWindowScalesAlikeAndIsTheTableAt96Dpi) {
   const auto& layout = SettingsLayout();
   EXPECT_EQ(layout.size(), 22u);
-  std::set<std::string> load;
-  std::set<int> tabs;
-  for (const Control& c : layout) {
-    if (c.placedAtLoad) load.insert(c.name);
-    tabs.insert(c.tab);
+  for (size_t i = 0; i < layout.size(); ++i) EXPECT_EQ(layout[i].tab, static_cast<int>(i));
+  EXPECT_EQ(ScaledRect(FindControl("txtFilePath"), DialogScale(96)), (Rect{16, 24, 437, 43}));
+  EXPECT_EQ(ScaledRect(FindControl("picColorType(1)"), DialogScale(96)),
+            (Rect{232, 116, 302, 137}));
+  EXPECT_EQ(ScaledRect(FindControl("picSpeed"), DialogScale(192)), (Rect{672, 264, 914, 346}));
+  EXPECT_EQ(ScaledRect(FindControl("Label1(0)"), DialogScale(120)), (Rect{20, 10, 91, 30}));
+  for (int dpi : kDpis) {
+    const DialogScale scale(dpi);
+    for (const Control& a : layout) {
+      const Rect ra = ScaledRect(a, scale);
+      if (a.width == 0) continue;  // the link, sized to its text
+      EXPECT_GE(ra.left, 0);
+      EXPECT_LE(ra.right, scale.Px(kSettingsWidth)) << a.name << " at " << dpi;
+      EXPECT_LE(ra.bottom, scale.Px(kSettingsHeight)) << a.name << " at " << dpi;
+      if (!a.container.empty()) {
+        const Rect f = ScaledRect(FindControl(a.container), scale);
+        EXPECT_TRUE(ra.left >= f.left && ra.top >= f.top && ra.right <= f.right &&
+                    ra.bottom <= f.bottom)
+            << a.name << " leaves its frame at " << dpi;
+      }
+      for (const Control& b : layout) {
+        if (&a == &b || b.width == 0 || a.container == b.name || b.container == a.name) continue;
+        const Rect rb = ScaledRect(b, scale);
+        const bool overlap = ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom &&
+                             rb.top < ra.bottom;
+        EXPECT_FALSE(overlap) << a.name << " overlaps " << b.name << " at " << dpi;
+      }
+    }
   }
-  EXPECT_EQ(load, (std::set<std::string>{"cmdFileOpen", "txtFilePath", "lstFontList", "Frame1(0)",
-                                         "Frame1(1)", "Frame1(2)", "lblFontStyle", "cmdButton(0)",
-                                         "cmdButton(1)"}));
-  EXPECT_EQ(tabs.size(), layout.size());
-  EXPECT_EQ(ControlRect(FindControl("txtFilePath"), 12, 12), (Rect{16, 24, 437, 43}));
-  EXPECT_EQ(ControlRect(FindControl("Label1(0)"), 12, 12), (Rect{20, 10, 91, 31}));
-  EXPECT_EQ(ControlRect(FindControl("picSpeed"), 15, 15), (Rect{8, 20, 129, 61}));
-  EXPECT_EQ(FindControl("picColorType(1)").container, "Frame1(0)");
-  EXPECT_EQ(WindowRectOf(FindControl("picColorType(1)"), 15, 15), (Rect{232, 116, 302, 137}));
-  EXPECT_EQ(ControlFontPoints(15), 10);
-  EXPECT_EQ(ControlFontPoints(12), 8);
-  EXPECT_EQ(ControlFontPoints(10), 6);
+}
+
+TEST(Layout, TheLinkEndsLeftOfOkAtEveryScale) {
+  for (int dpi : kDpis) {
+    const DialogScale scale(dpi);
+    const Rect ok = ScaledRect(FindControl("cmdButton(1)"), scale);
+    const Rect longText = LinkRect(scale, 5000, scale.Px(13));
+    EXPECT_LT(longText.right, ok.left) << dpi;
+    EXPECT_EQ(longText.left, scale.Px(56));
+    EXPECT_EQ(longText.top, scale.Px(262));
+    EXPECT_EQ(LinkRect(scale, 100, 13).right, scale.Px(56) + 100);  // a short text keeps its width
+  }
+}
+
+TEST(Layout, FocusGoesToTheInputsAndThePickersNotToLabelsFramesOrTheIcon) {
+  std::vector<std::string> focus;
+  for (const Control& c : SettingsLayout())
+    if (TakesFocus(c)) focus.push_back(c.name);
+  EXPECT_EQ(focus, (std::vector<std::string>{
+                       "txtFilePath", "cmdFileOpen", "lstFontList", "picColorType(0)",
+                       "picColorType(1)", "optFontSiza(0)", "optFontSiza(1)", "optFontSiza(2)",
+                       "picSpeed", "cmdButton(1)", "cmdButton(0)"}));
   EXPECT_EQ(SampleFontPoints(2), 32);
+}
+
+TEST(Layout, FontsScaleFromTheirHeightAt96Dpi) {
+  struct Case {
+    double points;
+    int dpi, pixels;
+  };
+  for (Case c : std::vector<Case>{{10, 96, 13},
+                                  {10, 120, 16},
+                                  {10, 144, 20},
+                                  {10, 192, 26},
+                                  {9.75, 96, 13},
+                                  {32, 96, 43},
+                                  {32, 192, 86}}) {
+    EXPECT_EQ(FontPixels(c.points, DialogScale(c.dpi)), c.pixels) << c.points << " " << c.dpi;
+    EXPECT_EQ(RoundHalfEven(FontPoints(c.points, DialogScale(c.dpi)) * c.dpi / 72), c.pixels);
+  }
 }
 
 TEST(Layout, VersionLine) { EXPECT_EQ(VersionLine(), "DO Vorez Version 1.0 Level 0"); }
@@ -115,6 +194,70 @@ TEST(Pickers, SpeedBarKnobMarksGrooveAndCaption) {
   DrawSpeedBar(p.view(), 0, font, colors);
   EXPECT_EQ(v.Row(17)[4], kBlack);
   EXPECT_EQ(v.Row(17)[60], colors.buttonFace);
+}
+
+TEST(Pickers, ScaledPicturesAreTheDesignReplicatedAndClicksChooseWhatTheyShow) {
+  Surface at96(kColorPickerWidth, kColorPickerHeight);
+  DrawColorMark(at96.view(), 2);
+  for (int dpi : kDpis) {
+    const DialogScale scale(dpi);
+    Surface p(scale.Px(kColorPickerWidth), scale.Px(kColorPickerHeight));
+    DrawColorPicker(p.view(), 2, scale);
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        ASSERT_EQ(p.view().Row(y)[x], at96.view().Row(std::min(scale.Unscaled(y), 20))[std::min(
+                                          scale.Unscaled(x), 69)])
+            << x << "," << y << " at " << dpi;
+  }
+  // At 2x every pixel is a 2 x 2 square: the frame's corner (17, 1) covers 34-35, 2-3.
+  Surface p(140, 42);
+  DrawColorPicker(p.view(), 1, DialogScale(192));
+  const Pixel green = Rgb(0, 255, 0);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{34, 2}, {35, 3}, {62, 28}})
+    EXPECT_EQ(p.view().Row(y)[x], green) << x << "," << y;
+  EXPECT_NE(p.view().Row(1)[34], green);
+}
+
+TEST(Pickers, SpeedBarAtTwiceTheScaleHasItsKnobOnTheMarkAndItsCaptionAtItsOwnSize) {
+  SystemColors colors;
+  test::TestFont font(26);  // the caption's font opened at 192 dpi
+  Surface p(242, 82);
+  DrawSpeedBar(p.view(), 1, font, colors, DialogScale(192));
+  const PixelView v = p.view();
+  EXPECT_EQ(v.Row(34)[120], kBlack);  // the knob's point, (60, 17) at 96 dpi
+  EXPECT_EQ(v.Row(35)[121], kBlack);
+  EXPECT_EQ(v.Row(36)[8], colors.windowText);  // the first mark, two pixels wide
+  EXPECT_EQ(v.Row(36)[9], colors.windowText);
+  EXPECT_EQ(v.Row(36)[10], colors.buttonFace);
+  int top = -1, bottom = -1;  // the caption's rows: one 26-pixel line from y 50
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x)
+      if (v.Row(y)[x] == colors.windowText && y > 44) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  EXPECT_EQ(top, 51);
+  EXPECT_EQ(bottom, 74);
+}
+
+TEST(Pickers, ACaptionLongerThanThePictureEndsFlushWithItsRightEdge) {
+  SystemColors colors;
+  for (int em : {13, 15, 16}) {  // half-width advances of 6, 7 and 8 pixels
+    test::TestFont font(em);
+    Surface p(kSpeedPickerWidth, kSpeedPickerHeight);
+    DrawSpeedBar(p.view(), 0, font, colors);
+    int left = 121, right = -1;
+    for (int y = 25; y < 41; ++y)
+      for (int x = 0; x < 121; ++x)
+        if (p.view().Row(y)[x] == colors.windowText) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    const int natural = 2 + 17 * (em / 2) - 1;  // "Slow"'s last column, uncut
+    // The test font leaves each glyph's last column blank.
+    EXPECT_EQ(right, std::min(natural, 120) - 1) << em;
+    EXPECT_EQ(left, 3) << "\"Fast\" stays at x 2";
+  }
 }
 
 TEST(FontList, FilterTrimDropAndSelectLastExactMatch) {
@@ -343,6 +486,51 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
   EXPECT_EQ(run.store.values["Font Size"], "7");
 }
 
+TEST(SettingsModel, ArrowKeysStepTheShownChoiceAndStopAtTheEnds) {
+  Settings s = Stored();
+  s.bytQueColor = 9;  // shown as green
+  s.bytScrollSpd = 200;  // shown as slow
+  ModelRun run(s);
+  run.model->ColorKey(0, +1);
+  EXPECT_EQ(run.model->lngDlgQueColor(), 1);
+  for (int i = 0; i < 5; ++i) run.model->ColorKey(0, +1);
+  EXPECT_EQ(run.model->lngDlgQueColor(), 3);
+  EXPECT_EQ(run.model->colorPicker(0).Row(1)[49], Rgb(0, 255, 0));
+  run.model->ColorKey(1, -1);
+  EXPECT_EQ(run.model->lngDlgAnsColor(), 2);
+  run.model->SpeedKey(+1);
+  EXPECT_EQ(run.model->lngDlgScrollSpd(), 2);
+  run.model->SpeedKey(-1);
+  run.model->SpeedKey(-1);
+  run.model->SpeedKey(-1);
+  EXPECT_EQ(run.model->lngDlgScrollSpd(), 0);
+  EXPECT_EQ(run.model->speedPicker().Row(17)[4], kBlack);
+  EXPECT_TRUE(run.store.writes.empty());
+}
+
+TEST(SettingsModel, ClicksAtAnyScaleChooseTheColumnThePictureShows) {
+  struct Case {
+    int dpi, x, color, speedX, speed;
+  };
+  for (Case c : std::vector<Case>{{96, 15, 0, 42, 0},
+                                  {96, 16, 1, 43, 1},
+                                  {192, 31, 0, 85, 0},
+                                  {192, 32, 1, 86, 1},
+                                  {120, 19, 0, 106, 1},
+                                  {120, 20, 1, 107, 2},
+                                  {144, 139, 3, 181, 2}}) {
+    ModelRun run(Stored());
+    test::TestFont font(13);
+    run.model->Rescale(DialogScale(c.dpi), font);
+    run.model->ColorClick(1, c.x);
+    run.model->SpeedClick(c.speedX);
+    EXPECT_EQ(run.model->lngDlgAnsColor(), c.color) << c.dpi << " x " << c.x;
+    EXPECT_EQ(run.model->lngDlgScrollSpd(), c.speed) << c.dpi << " x " << c.speedX;
+    const Rect r = ScaledRect(FindControl("picSpeed"), DialogScale(c.dpi));
+    EXPECT_EQ(run.model->speedPicker().width, r.right - r.left);
+  }
+}
+
 class FailingStore : public test::MemStore {
  public:
   Status Write(const KeyValues&) override { return Status::Error("disk full"); }
@@ -360,6 +548,38 @@ TEST(SettingsModel, AFailedSaveIsReportedNotSwallowed) {
   model.Load({});
   EXPECT_EQ(model.Ok(""), SettingsModel::OkOutcome::kSaveFailed);
   EXPECT_EQ(model.saveError(), "disk full");
+  EXPECT_EQ(model.saveMessage(), "設定を保存出来ません、\r\nmemory\r\n保存先を確かめて下さい。");
+}
+
+TEST(Pictures, TheHandCursorHasItsHotSpotAtTheFingerTip) {
+  auto hand = DecodeCursor(EmbeddedHandCur());
+  ASSERT_TRUE(hand.ok()) << hand.status().message();
+  const CursorImage& c = hand.value();
+  EXPECT_EQ(c.image.width(), 32);
+  EXPECT_EQ(c.image.height(), 32);
+  EXPECT_EQ(c.hotX, 5);
+  EXPECT_EQ(c.hotY, 0);
+  auto opaque = [&](int x, int y) { return static_cast<bool>(c.opaque[y * 32 + x]); };
+  EXPECT_TRUE(opaque(5, 0));
+  EXPECT_EQ(c.image.view().Row(0)[5], kBlack);
+  EXPECT_TRUE(opaque(6, 2));
+  EXPECT_EQ(c.image.view().Row(2)[6], kWhite);  // inside the finger
+  EXPECT_FALSE(opaque(0, 0));
+  EXPECT_FALSE(opaque(31, 31));
+  for (std::string_view bad : {std::string_view(""), std::string_view("BM1234"),
+                               EmbeddedHandCur().substr(0, 100)})
+    EXPECT_FALSE(DecodeCursor(bad).ok());
+}
+
+TEST(Pictures, FolderAndIcon) {
+  const PixelView f = FolderPicture().view();
+  EXPECT_EQ(f.width, 18);
+  EXPECT_EQ(f.height, 16);
+  EXPECT_EQ(f.Row(0)[0], kFolderTransparent);
+  EXPECT_EQ(f.Row(5)[4], Rgb(255, 255, 0));
+  Surface icon = ProgramIconPicture(64);
+  EXPECT_EQ(icon.view().Row(4 * 7)[4 * 8 + 3], LampBitmap().view().Row(7)[8]);
+  EXPECT_EQ(icon.view().Row(0)[0], kBlack);
 }
 
 }  // namespace

@@ -1,21 +1,33 @@
+// Windows message boxes (MessageBoxW with each kind's icon and buttons) and
+// the settings window "DO Vorez Setting": real Win32 controls built from the
+// layout table at the window's one scale (its monitor's dpi over 96, again
+// when WM_DPICHANGED moves it to another), the pickers showing the model's
+// pictures pixel for pixel and taking the keyboard, and OK and Cancel
+// through the settings model. Every GDI object it makes is owned by a
+// scoped handle.
+//
+// Control ids are 100 plus the control's row in the layout table, so a test
+// program can name the child windows it reads from outside.
 #include "platform/win32/win32_ui.h"
 
 #include <commdlg.h>
 #include <shellapi.h>
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "base/env.h"
 #include "base/utf8.h"
-#include "display/sign.h"
 #include "platform/win32/win32_dc.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_text.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 #include "settings_dialog/layout.h"
+#include "settings_dialog/pictures.h"
 #include "settings_dialog/settings_model.h"
 
 namespace dovorez::win32 {
@@ -36,16 +48,62 @@ constexpr const wchar_t* kSettingClass = L"DOVorezSetting";
 constexpr const wchar_t* kPictureClass = L"DOVorezPicture";
 constexpr int kFirstId = 100;
 
+struct DestroyIconHandle {
+  void operator()(HICON h) const { DestroyIcon(h); }
+};
+struct DestroyCursorHandle {
+  void operator()(HCURSOR h) const { DestroyCursor(h); }
+};
+using UniqueIcon = Unique<HICON, nullptr, DestroyIconHandle>;
+using UniqueCursor = Unique<HCURSOR, nullptr, DestroyCursorHandle>;
+
 Pixel FromSys(int index) { return FromColorRef(GetSysColor(index)); }
 
-HFONT MakeFont(const std::string& face, double points, int dpi) {
+// The dots per inch of the monitor a window is on (Windows 10 and later, and
+// Wine); before that, the system's.
+int WindowDpi(HWND hwnd) {
+  using Fn = UINT(WINAPI*)(HWND);
+  static const Fn getDpiForWindow = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (hwnd && getDpiForWindow) return static_cast<int>(getDpiForWindow(hwnd));
+  return GetDeviceCaps(WindowDc(nullptr), LOGPIXELSY);
+}
+
+UniqueFont MakeFont(const std::string& face, double points, int dpi) {
   LOGFONTW lf{};
-  lf.lfHeight = -static_cast<LONG>(points * dpi / 72.0 + 0.5);
+  lf.lfHeight = -FontPixels(points, DialogScale(dpi));
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = SHIFTJIS_CHARSET;
   std::wstring w = Utf8ToWide(face);
   wcsncpy(lf.lfFaceName, w.c_str(), LF_FACESIZE - 1);
-  return CreateFontIndirectW(&lf);
+  return UniqueFont(CreateFontIndirectW(&lf));
+}
+
+// A 24-bit bitmap of a picture: the button draws it as it is, with no alpha
+// channel to misread.
+UniqueBitmap MakeBitmap(PixelView v) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = v.width;
+  bi.bmiHeader.biHeight = -v.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bmp) return bmp;
+  const size_t stride = (static_cast<size_t>(v.width) * 3 + 3) & ~static_cast<size_t>(3);
+  auto* out = static_cast<unsigned char*>(bits);
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x) {
+      const Pixel p = v.Row(y)[x];
+      unsigned char* q = out + stride * static_cast<size_t>(y) + static_cast<size_t>(x) * 3;
+      q[0] = static_cast<unsigned char>(p);
+      q[1] = static_cast<unsigned char>(p >> 8);
+      q[2] = static_cast<unsigned char>(p >> 16);
+    }
+  GdiFlush();
+  return bmp;
 }
 
 class Chooser : public FileChooser {
@@ -89,9 +147,9 @@ class SettingsWindow {
  public:
   SettingsWindow(HINSTANCE instance, Globals& g, SettingsStore& store)
       : instance_(instance), g_(g), store_(store), messages_(boxes_), raster_(MakeGdiRasteriser()) {
-    dpi_ = GetDeviceCaps(WindowDc(nullptr), LOGPIXELSY);
-    pickerFont_ = raster_->OpenFont(LoadResString(kStrDefaultFace), ControlFontPoints(g.lngTwipX),
-                                    DotsPerInch(g.lngTwipY));
+    dpi_ = WindowDpi(nullptr);  // the primary monitor's, where the window opens
+    pickerFont_ = raster_->OpenFont(LoadResString(kStrDefaultFace),
+                                    FontPoints(kControlFontPoints, DialogScale(dpi_)), dpi_);
     SystemColors colors;
     colors.buttonFace = FromSys(COLOR_BTNFACE);
     colors.windowText = FromSys(COLOR_WINDOWTEXT);
@@ -99,13 +157,8 @@ class SettingsWindow {
     colors.light = FromSys(COLOR_3DLIGHT);
     colors.shadow = FromSys(COLOR_3DSHADOW);
     colors.darkShadow = FromSys(COLOR_3DDKSHADOW);
-    model_ =
-        std::make_unique<SettingsModel>(g_, DefaultEnv(), messages_, store_, *pickerFont_, colors);
-  }
-  ~SettingsWindow() {
-    for (HFONT f : {controlFont_, versionFont_, sampleFont_})
-      if (f) DeleteObject(f);
-    if (folder_) DeleteObject(folder_);
+    model_ = std::make_unique<SettingsModel>(g_, DefaultEnv(), messages_, store_, *pickerFont_,
+                                             colors, DialogScale(dpi_));
   }
 
   void Run() {
@@ -127,7 +180,8 @@ class SettingsWindow {
     RegisterClassExW(&pc);
 
     model_->Load(EnumerateFonts());
-    const int w = kSettingsWidth, h = kSettingsHeight;  // outer size in pixels
+    const DialogScale scale(dpi_);
+    const int w = scale.Px(kSettingsWidth), h = scale.Px(kSettingsHeight);  // outer size
     const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
               y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
     hwnd_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kSettingClass,
@@ -135,6 +189,13 @@ class SettingsWindow {
                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, w, h, nullptr, nullptr,
                             instance_, this);
     if (!hwnd_) return;
+    if (const int actual = WindowDpi(hwnd_); actual != dpi_) {  // opened on another monitor
+      dpi_ = actual;
+      Layout();
+      const DialogScale s(dpi_);
+      SetWindowPos(hwnd_, nullptr, 0, 0, s.Px(kSettingsWidth), s.Px(kSettingsHeight),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
     SetFocus(Ctl("txtFilePath"));
@@ -166,14 +227,17 @@ class SettingsWindow {
 
   HWND Ctl(const std::string& name) { return controls_.count(name) ? controls_[name] : nullptr; }
 
+  // The controls, created once in the table's order (which is the tab order);
+  // Layout() gives them their places and fonts.
   void Create() {
-    controlFont_ = MakeFont(LoadResString(kStrDefaultFace), ControlFontPoints(g_.lngTwipX), dpi_);
-    versionFont_ = MakeFont(LoadResString(kStrDefaultFace), kVersionFontPoints, dpi_);
     int id = kFirstId;
     for (const Control& c : SettingsLayout()) {
-      Rect r = WindowRectOf(c, g_.lngTwipX, g_.lngTwipY);
       const wchar_t* cls = L"STATIC";
-      DWORD style = WS_CHILD | WS_VISIBLE;
+      // Each control is a group of its own but for the size buttons, which
+      // are one group: the arrows move and choose among them, and Tab stops
+      // at the chosen one only.
+      DWORD style = WS_CHILD | WS_VISIBLE |
+                    (c.name == "optFontSiza(1)" || c.name == "optFontSiza(2)" ? 0 : WS_GROUP);
       std::wstring text = Utf8ToWide(c.caption);
       switch (c.kind) {
         case ControlKind::kLabel:
@@ -197,7 +261,7 @@ class SettingsWindow {
           break;
         case ControlKind::kPictureBox:
           if (c.name == "picIcon") {
-            style |= SS_ICON;
+            style |= SS_ICON | SS_REALSIZECONTROL;
             text.clear();
           } else {
             cls = kPictureClass;
@@ -206,57 +270,94 @@ class SettingsWindow {
           break;
         case ControlKind::kOptionButton:
           cls = L"BUTTON";
-          style |= BS_AUTORADIOBUTTON | WS_TABSTOP | (c.name == "optFontSiza(0)" ? WS_GROUP : 0);
+          style |= BS_AUTORADIOBUTTON;  // checking one gives it the tab stop
           break;
         case ControlKind::kButton:
           cls = L"BUTTON";
-          style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
+          style |= BS_PUSHBUTTON | WS_TABSTOP;
           break;
         case ControlKind::kLink:
-          style |= SS_NOTIFY;
+          style |= SS_NOTIFY | SS_ENDELLIPSIS;
           break;
       }
-      if (c.kind == ControlKind::kLink) {  // sized to its text
-        WindowDc dc(hwnd_);
-        HGDIOBJ old = SelectObject(dc, controlFont_);
-        SIZE s{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
-        SelectObject(dc, old);
-        r.right = r.left + s.cx;
-        r.bottom = r.top + s.cy;
-      }
-      HWND h = CreateWindowExW(
-          0, cls, text.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd_,
-          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-      SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
+      HWND h = CreateWindowExW(0, cls, text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
       controls_[c.name] = h;
       ids_[id++] = c.name;
       if (cls == kPictureClass)
         SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
-    folder_ = static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_FOLDER), IMAGE_BITMAP,
-                                              0, 0, LR_LOADMAP3DCOLORS));
-    SendMessageW(Ctl("cmdFileOpen"), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(folder_));
-    SendMessageW(Ctl("picIcon"), STM_SETICON,
-                 reinterpret_cast<WPARAM>(LoadIconW(instance_, MAKEINTRESOURCEW(IDI_DOVOREZ))), 0);
     for (const std::string& name : model_->fonts().entries)
       SendMessageW(Ctl("lstFontList"), LB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(Utf8ToWide(name).c_str()));
     if (model_->selectedFont() >= 0)
       SendMessageW(Ctl("lstFontList"), LB_SETCURSEL, model_->selectedFont(), 0);
-    if (model_->selectedSize() >= 0)
-      SendMessageW(Ctl("optFontSiza(" + std::to_string(model_->selectedSize()) + ")"), BM_SETCHECK,
-                   BST_CHECKED, 0);
-    UpdateSample();
+    if (model_->selectedSize() >= 0) {
+      SendMessageW(Ctl("optFontSiza(" + std::to_string(model_->selectedSize()) + ")"),
+                   BM_SETCHECK, BST_CHECKED, 0);
+    } else {  // none chosen: Tab stops at the first, which Space or a click chooses
+      HWND first = Ctl("optFontSiza(0)");
+      SetWindowLongPtrW(first, GWL_STYLE, GetWindowLongPtrW(first, GWL_STYLE) | WS_TABSTOP);
+    }
     linkProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(Ctl("lblURL"), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LinkProc)));
     SetWindowLongPtrW(Ctl("lblURL"), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Layout();
+  }
+
+  // Everything that depends on the scale: places, fonts, pictures, pointer.
+  void Layout() {
+    const DialogScale scale(dpi_);
+    const std::string face = LoadResString(kStrDefaultFace);
+    UniqueFont controlFont = MakeFont(face, kControlFontPoints, dpi_);
+    for (const Control& c : SettingsLayout()) {
+      HWND h = Ctl(c.name);
+      Rect r = ScaledRect(c, scale);
+      if (c.kind == ControlKind::kLink) {  // sized to its text, and never under OK
+        WindowDc dc(hwnd_);
+        Selection font(dc, controlFont.get());
+        std::wstring text = Utf8ToWide(c.caption);
+        SIZE s{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
+        r = LinkRect(scale, s.cx, s.cy);
+      }
+      SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (h != Ctl("lblFontStyle"))
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont.get()), FALSE);
+    }
+    controlFont_ = std::move(controlFont);  // the old font goes once no control uses it
+    versionFont_ = MakeFont(face, kVersionFontPoints, dpi_);
+    UpdateSample();
+
+    // The folder picture, replicated to the scale, its silver the button's face.
+    Surface folder(scale.Px(FolderPicture().width()), scale.Px(FolderPicture().height()));
+    ScalePicture(folder.view(), FolderPicture().view(), scale);
+    const Pixel face3d = FromSys(COLOR_BTNFACE);
+    for (int y = 0; y < folder.height(); ++y)
+      for (int x = 0; x < folder.width(); ++x)
+        if (folder.view().Row(y)[x] == kFolderTransparent) folder.view().Row(y)[x] = face3d;
+    UniqueBitmap bitmap = MakeBitmap(folder.view());
+    SendMessageW(Ctl("cmdFileOpen"), BM_SETIMAGE, IMAGE_BITMAP,
+                 reinterpret_cast<LPARAM>(bitmap.get()));
+    folder_ = std::move(bitmap);
+    UniqueIcon icon(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_DOVOREZ),
+                                                  IMAGE_ICON, scale.Px(32), scale.Px(32), 0)));
+    SendMessageW(Ctl("picIcon"), STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
+    icon_ = std::move(icon);
+    hand_ = UniqueCursor(static_cast<HCURSOR>(LoadImageW(instance_, MAKEINTRESOURCEW(IDC_HANDPTR),
+                                                         IMAGE_CURSOR, scale.Px(32),
+                                                         scale.Px(32), 0)));
+
+    pickerFont_ = raster_->OpenFont(face, FontPoints(kControlFontPoints, scale), dpi_);
+    model_->Rescale(scale, *pickerFont_);
+    InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
   void UpdateSample() {
-    if (sampleFont_) DeleteObject(sampleFont_);
-    sampleFont_ = MakeFont(model_->sampleFace(), model_->samplePoints(), dpi_);
-    SendMessageW(Ctl("lblFontStyle"), WM_SETFONT, reinterpret_cast<WPARAM>(sampleFont_), TRUE);
+    UniqueFont font = MakeFont(model_->sampleFace(), model_->samplePoints(), dpi_);
+    SendMessageW(Ctl("lblFontStyle"), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    sampleFont_ = std::move(font);
   }
 
   void SetLinkColor(COLORREF c) {
@@ -278,7 +379,8 @@ class SettingsWindow {
           DestroyWindow(hwnd_);
           break;
         case SettingsModel::OkOutcome::kSaveFailed:
-          boxes_.Show(BoxStyle::kStopOk, kSettingCaption, model_->saveError());
+          std::fprintf(stderr, "dovorez: %s\n", model_->saveError().c_str());
+          boxes_.Show(BoxStyle::kStopOk, kSettingCaption, model_->saveMessage());
           break;
       }
     } else if (name == "cmdFileOpen") {
@@ -304,6 +406,15 @@ class SettingsWindow {
         Create();
         return 0;
       case WM_COMMAND: {
+        if (LOWORD(wp) == IDOK) {
+          // Enter: the dialog manager's request for the default button. There
+          // is none; Enter presses the button that has the focus, as Space
+          // does, and means nothing anywhere else.
+          HWND focus = GetFocus();
+          for (const char* button : {"cmdButton(1)", "cmdButton(0)", "cmdFileOpen"})
+            if (focus == Ctl(button)) Command(button, BN_CLICKED);
+          return 0;
+        }
         auto it = ids_.find(LOWORD(wp));
         if (it != ids_.end()) Command(it->second, HIWORD(wp));
         return 0;
@@ -311,17 +422,25 @@ class SettingsWindow {
       case WM_PAINT: {  // the version line, drawn on the window's own surface
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        HGDIOBJ old = SelectObject(dc, versionFont_);
-        SetBkMode(dc, TRANSPARENT);
-        std::wstring v = Utf8ToWide(model_->strVersion());
-        TextOutW(dc, kVersionX, kVersionY, v.c_str(), static_cast<int>(v.size()));
-        SelectObject(dc, old);
+        {
+          Selection font(dc, versionFont_.get());
+          SetBkMode(dc, TRANSPARENT);
+          const DialogScale scale(dpi_);
+          std::wstring v = Utf8ToWide(model_->strVersion());
+          TextOutW(dc, scale.Px(kVersionX), scale.Px(kVersionY), v.c_str(),
+                   static_cast<int>(v.size()));
+        }
         EndPaint(hwnd, &ps);
         return 0;
       }
-      case WM_MOUSEMOVE:  // bare window background
-        SetLinkColor(RGB(0, 0, 255));
+      case WM_MOUSEMOVE: {
+        // Labels and frames let the pointer through to the window, so the
+        // link turns blue only where no control is: bare window background.
+        POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (ChildWindowFromPointEx(hwnd, pt, CWP_SKIPINVISIBLE) == hwnd)
+          SetLinkColor(RGB(0, 0, 255));
         return 0;
+      }
       case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lp) == Ctl("lblURL")) {
           HDC dc = reinterpret_cast<HDC>(wp);
@@ -330,6 +449,16 @@ class SettingsWindow {
           return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         break;
+      case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: lay the window out again at
+        // it, in the rectangle Windows suggests.
+        dpi_ = LOWORD(wp);
+        Layout();
+        if (const auto* r = reinterpret_cast<const RECT*>(lp))
+          SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+      }
       case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
@@ -349,7 +478,8 @@ class SettingsWindow {
     return self ? self->Handle(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
   }
 
-  // The colour and speed pickers: the model's surfaces, and its clicks.
+  // The colour and speed pickers: the model's pictures, its clicks, and the
+  // arrow keys while a picker has the focus (shown by a dotted rectangle).
   static LRESULT CALLBACK PictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
@@ -367,19 +497,41 @@ class SettingsWindow {
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, 0, 0, v.width, v.height, 0, 0, 0, v.height, v.data, &bi,
-                          DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(v.width), static_cast<DWORD>(v.height), 0,
+                          0, 0, static_cast<UINT>(v.height), v.data, &bi, DIB_RGB_COLORS);
+        if (GetFocus() == hwnd) {
+          RECT r;
+          GetClientRect(hwnd, &r);
+          DrawFocusRect(dc, &r);
+        }
         EndPaint(hwnd, &ps);
         return 0;
       }
+      case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+      case WM_KEYDOWN: {
+        const int step = wp == VK_LEFT || wp == VK_UP ? -1 : wp == VK_RIGHT || wp == VK_DOWN ? 1 : 0;
+        if (step == 0) break;
+        if (speed)
+          self->model_->SpeedKey(step);
+        else
+          self->model_->ColorKey(index, step);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_MBUTTONDOWN: {
-        const double x = static_cast<short>(LOWORD(lp));
+        const int x = static_cast<short>(LOWORD(lp));
         if (speed)
           self->model_->SpeedClick(x);
         else
           self->model_->ColorClick(index, x);
+        SetFocus(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
       }
@@ -392,7 +544,7 @@ class SettingsWindow {
     auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (msg == WM_MOUSEMOVE) self->SetLinkColor(RGB(255, 0, 255));
     if (msg == WM_SETCURSOR) {
-      SetCursor(LoadCursorW(self->instance_, MAKEINTRESOURCEW(IDC_HANDPTR)));
+      SetCursor(self->hand_.get());
       return TRUE;
     }
     return CallWindowProcW(self->linkProc_, hwnd, msg, wp, lp);
@@ -408,8 +560,10 @@ class SettingsWindow {
   std::unique_ptr<SettingsModel> model_;
   int dpi_ = 96;
   HWND hwnd_ = nullptr;
-  HFONT controlFont_ = nullptr, versionFont_ = nullptr, sampleFont_ = nullptr;
-  HBITMAP folder_ = nullptr;
+  UniqueFont controlFont_, versionFont_, sampleFont_;
+  UniqueBitmap folder_;
+  UniqueIcon icon_;
+  UniqueCursor hand_;
   WNDPROC linkProc_ = nullptr;
   COLORREF linkColor_ = RGB(0, 0, 255);
   std::map<std::string, HWND> controls_;

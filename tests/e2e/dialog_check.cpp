@@ -1,0 +1,178 @@
+// Checks on the real settings window for the end-to-end tests, from what the
+// window reports of itself (the GTK window's DOVOREZ_DIALOG_GEOMETRY file, or
+// win32_probe's reading of the Windows window's child windows):
+//
+//   dialog_check geometry REPORT DPI   the window and every control at DPI's scale
+//   dialog_check edges PNG REPORT      nothing drawn on the client area's outer rim
+//   dialog_check focus REPORT          prints the control that has the focus
+//
+// A report is lines of
+//   scale DEVICE_DPI LAYOUT_DPI FACTOR   device pixels = FACTOR x layout pixels
+//   client W H                           the client area, device pixels
+//   window W H                           the outer size (Windows only)
+//   control NAME X Y W H                 in the client area, device pixels
+//   focus NAME
+// Exit status 0 when every check holds; each failure is printed.
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/png/png_io.h"
+#include "settings_dialog/layout.h"
+
+using namespace dovorez;
+
+namespace {
+
+struct Report {
+  int deviceDpi = 0, layoutDpi = 0, factor = 1;
+  int clientW = 0, clientH = 0, windowW = 0, windowH = 0;
+  std::map<std::string, Rect> controls;
+  std::string focus;
+};
+
+bool Read(const char* path, Report& r) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream s(line);
+    std::string what;
+    s >> what;
+    if (what == "scale") {
+      s >> r.deviceDpi >> r.layoutDpi >> r.factor;
+    } else if (what == "client") {
+      s >> r.clientW >> r.clientH;
+    } else if (what == "window") {
+      s >> r.windowW >> r.windowH;
+    } else if (what == "control") {
+      std::string name;
+      int x, y, w, h;
+      if (s >> name >> x >> y >> w >> h) r.controls[name] = {x, y, x + w, y + h};
+    } else if (what == "focus") {
+      s >> r.focus;
+    }
+  }
+  return r.deviceDpi > 0 && r.clientW > 0;
+}
+
+int failures = 0;
+void Fail(const std::string& what) {
+  std::printf("  %s\n", what.c_str());
+  ++failures;
+}
+std::string Show(const Rect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+bool Inside(const Rect& in, const Rect& out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right &&
+         in.bottom <= out.bottom;
+}
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int Geometry(const Report& r, int dpi) {
+  const DialogScale layout(r.layoutDpi);
+  auto px = [&](int at96) { return r.factor * layout.Px(at96); };
+  if (r.deviceDpi != dpi) Fail("the window draws at " + std::to_string(r.deviceDpi) + " dpi");
+  if (r.windowW > 0) {  // Windows: the outer size is the design's, scaled
+    if (r.windowW != px(kSettingsWidth) || r.windowH != px(kSettingsHeight))
+      Fail("outer size " + std::to_string(r.windowW) + "x" + std::to_string(r.windowH));
+    if (r.clientW > r.windowW || r.clientH > r.windowH) Fail("client larger than the window");
+  } else if (r.clientW != px(kSettingsWidth) || r.clientH != px(kSettingsHeight)) {
+    Fail("client size " + std::to_string(r.clientW) + "x" + std::to_string(r.clientH) +
+         ", not " + std::to_string(px(kSettingsWidth)) + "x" + std::to_string(px(kSettingsHeight)));
+  }
+  const Rect client{0, 0, r.clientW, r.clientH};
+  for (const Control& c : SettingsLayout()) {
+    auto it = r.controls.find(c.name);
+    if (it == r.controls.end()) {
+      Fail(c.name + " is missing");
+      continue;
+    }
+    const Rect& got = it->second;
+    const Rect want = ScaledRect(c, layout);
+    if (got.left != r.factor * want.left || got.top != r.factor * want.top)
+      Fail(c.name + " at " + Show(got) + ", not at (" + std::to_string(r.factor * want.left) + "," +
+           std::to_string(r.factor * want.top) + ")");
+    if (c.width > 0 && (got.right - got.left < r.factor * (want.right - want.left) ||
+                        got.bottom - got.top < r.factor * (want.bottom - want.top)))
+      Fail(c.name + " is " + Show(got) + ", smaller than its design");
+    if (got.right <= got.left || got.bottom <= got.top) Fail(c.name + " is empty");
+    if (!Inside(got, client)) Fail(c.name + " " + Show(got) + " leaves the client area");
+    if (!c.container.empty() && r.controls.count(c.container) &&
+        !Inside(got, r.controls.at(c.container)))
+      Fail(c.name + " " + Show(got) + " leaves " + c.container + " " +
+           Show(r.controls.at(c.container)));
+  }
+  const auto& all = SettingsLayout();
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      const Control &a = all[i], &b = all[j];
+      if (a.container == b.name || b.container == a.name) continue;  // a frame holds its own
+      if (!r.controls.count(a.name) || !r.controls.count(b.name)) continue;
+      if (Overlap(r.controls.at(a.name), r.controls.at(b.name)))
+        Fail(a.name + " " + Show(r.controls.at(a.name)) + " overlaps " + b.name + " " +
+             Show(r.controls.at(b.name)));
+    }
+  if (r.controls.count("lblURL") && r.controls.count("cmdButton(1)") &&
+      r.controls.at("lblURL").right > r.controls.at("cmdButton(1)").left)
+    Fail("the link does not end left of OK");
+  return failures == 0 ? 0 : 1;
+}
+
+// The outer rim of the client area (two design pixels wide) holds nothing but
+// the window's background: no control or text runs into the window's edge.
+int Edges(const char* png, const Report& r) {
+  auto img = ReadPng(png);
+  if (!img.ok()) {
+    std::fprintf(stderr, "%s\n", img.status().message().c_str());
+    return 2;
+  }
+  const PixelView v = img.value().view();
+  if (v.width < r.clientW || v.height < r.clientH) {
+    Fail("the screenshot is smaller than the client area");
+    return 1;
+  }
+  const int rim = r.factor * DialogScale(r.layoutDpi).Px(2);
+  const Pixel background = v.Row(r.clientH / 2)[r.clientW - 1];
+  long stray = 0;
+  for (int y = 0; y < r.clientH; ++y)
+    for (int x = 0; x < r.clientW; ++x) {
+      const bool onRim =
+          x < rim || y < rim || x >= r.clientW - rim || y >= r.clientH - rim;
+      if (onRim && v.Row(y)[x] != background) ++stray;
+    }
+  if (stray > 0) Fail(std::to_string(stray) + " pixels drawn on the window's outer rim");
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string what = argv[1];
+  Report r;
+  if (what == "focus") {
+    if (!Read(argv[2], r)) return 2;
+    std::printf("%s\n", r.focus.c_str());
+    return 0;
+  }
+  if (what == "geometry" && argc >= 4) {
+    if (!Read(argv[2], r)) return 2;
+    return Geometry(r, std::atoi(argv[3]));
+  }
+  if (what == "edges" && argc >= 4) {
+    if (!Read(argv[3], r)) return 2;
+    return Edges(argv[2], r);
+  }
+  return 2;
+}
