@@ -162,8 +162,8 @@ void DrawSpeedBar(PixelView picker, int speed, Font& font, const SystemColors& c
   } else {
     const std::string head = text.substr(0, gapStart + 1), tail = text.substr(gapEnd + 1);
     font.Draw(caption.view(), x, y, head);
-    font.Draw(caption.view(), std::max(x + font.TextWidth(head), picker.width - font.TextWidth(tail)),
-              y, tail);
+    font.Draw(caption.view(),
+              std::max(x + font.TextWidth(head), picker.width - font.TextWidth(tail)), y, tail);
   }
   for (int y = 0; y < picker.height; ++y)
     for (int x = 0; x < picker.width; ++x)

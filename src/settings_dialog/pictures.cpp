@@ -60,9 +60,9 @@ Result<CursorImage> DecodeCursor(std::string_view b) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const size_t q = palette + 4 * static_cast<size_t>(bit(xorAt, x, y));
-      c.image.view().Row(y)[x] = Rgb(static_cast<unsigned char>(b[q + 2]),
-                                     static_cast<unsigned char>(b[q + 1]),
-                                     static_cast<unsigned char>(b[q]));
+      c.image.view().Row(y)[x] =
+          Rgb(static_cast<unsigned char>(b[q + 2]), static_cast<unsigned char>(b[q + 1]),
+              static_cast<unsigned char>(b[q]));
       c.opaque[static_cast<size_t>(y * width + x)] = bit(andAt, x, y) == 0;
     }
   return c;

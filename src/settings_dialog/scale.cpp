@@ -21,7 +21,8 @@ void ScalePicture(PixelView dst, PixelView src, DialogScale scale) {
   for (int y = 0; y < dst.height; ++y) {
     const Pixel* from = src.Row(std::clamp(scale.Unscaled(y), 0, src.height - 1));
     Pixel* to = dst.Row(y);
-    for (int x = 0; x < dst.width; ++x) to[x] = from[std::clamp(scale.Unscaled(x), 0, src.width - 1)];
+    for (int x = 0; x < dst.width; ++x)
+      to[x] = from[std::clamp(scale.Unscaled(x), 0, src.width - 1)];
   }
 }
 

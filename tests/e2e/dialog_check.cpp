@@ -5,6 +5,10 @@
 //   dialog_check geometry REPORT DPI   the window and every control at DPI's scale
 //   dialog_check edges PNG REPORT      nothing drawn on the client area's outer rim
 //   dialog_check focus REPORT          prints the control that has the focus
+//   dialog_check colours PNG           prints how many pixels are strongly coloured
+//                                      (a message box's icon, say, on grey and black)
+//   dialog_check cursor DPI            the X pointer now is cursor 3, the hand,
+//                                      at DPI's scale with its hot spot at the tip
 //
 // A report is lines of
 //   scale DEVICE_DPI LAYOUT_DPI FACTOR   device pixels = FACTOR x layout pixels
@@ -13,6 +17,11 @@
 //   control NAME X Y W H                 in the client area, device pixels
 //   focus NAME
 // Exit status 0 when every check holds; each failure is printed.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#undef Status  // Xlib's macro; the core has a Status of its own
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -20,7 +29,9 @@
 #include <string>
 
 #include "platform/png/png_io.h"
+#include "resources/embedded.h"
 #include "settings_dialog/layout.h"
+#include "settings_dialog/pictures.h"
 
 using namespace dovorez;
 
@@ -88,8 +99,8 @@ int Geometry(const Report& r, int dpi) {
       Fail("outer size " + std::to_string(r.windowW) + "x" + std::to_string(r.windowH));
     if (r.clientW > r.windowW || r.clientH > r.windowH) Fail("client larger than the window");
   } else if (r.clientW != px(kSettingsWidth) || r.clientH != px(kSettingsHeight)) {
-    Fail("client size " + std::to_string(r.clientW) + "x" + std::to_string(r.clientH) +
-         ", not " + std::to_string(px(kSettingsWidth)) + "x" + std::to_string(px(kSettingsHeight)));
+    Fail("client size " + std::to_string(r.clientW) + "x" + std::to_string(r.clientH) + ", not " +
+         std::to_string(px(kSettingsWidth)) + "x" + std::to_string(px(kSettingsHeight)));
   }
   const Rect client{0, 0, r.clientW, r.clientH};
   for (const Control& c : SettingsLayout()) {
@@ -147,11 +158,57 @@ int Edges(const char* png, const Report& r) {
   long stray = 0;
   for (int y = 0; y < r.clientH; ++y)
     for (int x = 0; x < r.clientW; ++x) {
-      const bool onRim =
-          x < rim || y < rim || x >= r.clientW - rim || y >= r.clientH - rim;
+      const bool onRim = x < rim || y < rim || x >= r.clientW - rim || y >= r.clientH - rim;
       if (onRim && v.Row(y)[x] != background) ++stray;
     }
   if (stray > 0) Fail(std::to_string(stray) + " pixels drawn on the window's outer rim");
+  return failures == 0 ? 0 : 1;
+}
+
+long Coloured(const char* png) {
+  auto img = ReadPng(png);
+  if (!img.ok()) return -1;
+  const PixelView v = img.value().view();
+  long n = 0;
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x) {
+      const Pixel p = v.Row(y)[x];
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += std::max({r, g, b}) - std::min({r, g, b}) > 80;
+    }
+  return n;
+}
+
+// The server's current pointer image against hand.cur replicated to the
+// scale: the same size, hot spot and shape (opaque where the hand is).
+int PointerIsTheHand(int dpi) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return 2;
+  XFixesCursorImage* img = XFixesGetCursorImage(dpy);
+  if (!img) return 2;
+  auto hand = DecodeCursor(EmbeddedHandCur());
+  if (!hand.ok()) return 2;
+  const CursorImage& c = hand.value();
+  const DialogScale scale(dpi);
+  const int size = scale.Px(c.image.width());
+  std::printf("pointer %dx%d, hot spot (%d, %d)\n", img->width, img->height, img->xhot, img->yhot);
+  if (img->width != size || img->height != size || img->xhot != scale.Px(c.hotX) ||
+      img->yhot != scale.Px(c.hotY)) {
+    Fail("not the hand at " + std::to_string(dpi) + " dpi");
+  } else {
+    long wrong = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const bool opaque = (img->pixels[y * size + x] >> 24) > 0x80;
+        const int sx = std::min(scale.Unscaled(x), c.image.width() - 1);
+        const int sy = std::min(scale.Unscaled(y), c.image.height() - 1);
+        wrong +=
+            opaque != static_cast<bool>(c.opaque[static_cast<size_t>(sy * c.image.width() + sx)]);
+      }
+    if (wrong > 0) Fail(std::to_string(wrong) + " pixels differ from the hand's shape");
+  }
+  XFree(img);
+  XCloseDisplay(dpy);
   return failures == 0 ? 0 : 1;
 }
 
@@ -170,6 +227,12 @@ int main(int argc, char** argv) {
     if (!Read(argv[2], r)) return 2;
     return Geometry(r, std::atoi(argv[3]));
   }
+  if (what == "colours") {
+    const long n = Coloured(argv[2]);
+    std::printf("%ld\n", n);
+    return n >= 0 ? 0 : 2;
+  }
+  if (what == "cursor") return PointerIsTheHand(std::atoi(argv[2]));
   if (what == "edges" && argc >= 4) {
     if (!Read(argv[3], r)) return 2;
     return Edges(argv[2], r);

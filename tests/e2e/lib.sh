@@ -33,10 +33,18 @@ free_display() {
   done
 }
 # start_xvfb FIRST WxH [DPI]: starts a server (96 dots per inch unless told),
-# exports DISPLAY, sets XVFB to its pid
+# exports DISPLAY, sets XVFB to its pid. -noreset keeps the X resources (xrdb)
+# when the last client leaves.
 start_xvfb() {
   export DISPLAY=":$(free_display "$1")"
-  Xvfb "$DISPLAY" -screen 0 "${2}x24" -dpi "${3:-96}" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${2}x24" -dpi "${3:-96}" -noreset -nolisten tcp >/dev/null 2>&1 &
   XVFB=$!
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+}
+# stop_xvfb: ends the server start_xvfb started and waits until it has gone
+stop_xvfb() {
+  [ -n "${XVFB:-}" ] || return 0
+  kill "$XVFB" 2>/dev/null
+  wait_exit "$XVFB" 5000
+  XVFB=""
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Linux program in a real X server (Xvfb): the saver,
 # the preview in a host window, the settings window, the single-instance
-# check, the missing-file box and the XScreenSaver daemon round trip.
+# check, the missing-file box and the XScreenSaver daemon round trip; then the
+# settings window at 96, 120, 144 and 192 dpi (Xft.dpi, and GTK's scale
+# factor 2), its geometry read from the real window, and a keyboard-only pass.
 # usage: linux_e2e.sh BUILD_DIR
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -9,18 +11,19 @@ BUILD=$(cd "$1" && pwd)
 DOVOREZ=$BUILD/dovorez
 HOST=$BUILD/x11_host
 CHECK=$BUILD/pixel_check
+DIALOG=$BUILD/dialog_check
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-e2e.XXXXXX")
 chmod 755 "$WORK"
 pids=()
 
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null
+  stop_xvfb
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-start_xvfb 90 1024x768
+start_xvfb 90 1024x768 96
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME"
 INI=$XDG_CONFIG_HOME/DOVorez/settings.ini
@@ -117,6 +120,10 @@ xdotool type --delay 5 "/nonexistent/quiz.kxd"
 click $X $Y 364 260
 if B=$(wait_window "File読込Error" 3); then
   ok "OK with a missing file shows File読込Error"
+  sleep 0.3
+  import -window "$B" "$WORK/box-plain.png"
+  [ "$("$DIALOG" colours "$WORK/box-plain.png")" -lt 20 ] && ok "that box (kind 0) shows no icon" \
+    || bad "the kind 0 box shows an icon"
   xdotool windowfocus "$B" key Return
   sleep 0.3
 else
@@ -132,6 +139,9 @@ start "$DOVOREZ" /s; P=$LAST
 if B=$(wait_window "File読込Error" 5); then
   shot missing
   ok "/s with a missing question file shows File読込Error"
+  import -window "$B" "$WORK/box-stop.png"
+  n=$("$DIALOG" colours "$WORK/box-stop.png")
+  [ "$n" -gt 100 ] && ok "the box (kind 1) shows the stop icon ($n coloured pixels)" || bad "no stop icon ($n)"
   xdotool windowfocus "$B" key Return
   if wait_window "ZADUV Screen" 5 >/dev/null; then ok "then the saver runs (the built-in question)"; else bad "no saver after the box"; fi
 else
@@ -252,6 +262,139 @@ asnobody xscreensaver-command -deactivate >/dev/null 2>&1
 for _ in $(seq 40); do pgrep -u nobody -f "$DOVOREZ" >/dev/null || break; sleep 0.05; done
 pgrep -u nobody -f "$DOVOREZ" >/dev/null && bad "our process outlived -deactivate" || ok "-deactivate ends our process"
 asnobody xscreensaver-command -exit >/dev/null 2>&1
+
+# ---- the settings window at every scale, read from the real window ----
+# The GTK window writes its widgets' real allocations and its focus to the
+# file DOVOREZ_DIALOG_GEOMETRY names; the X server gives the window's size.
+stop_xvfb
+GEO=$WORK/geometry.txt
+KXD=$WORK/quiz.kxd
+printf '%*s' 351 '' >"$KXD"
+# settings FONT SIZE: a key file with these and the defaults
+settings() {
+  mkdir -p "$(dirname "$INI")"
+  printf '[Option]\nFile Path=\nFont Type=%s\nQue Color=0\nAns Color=1\nFont Size=%s\nScrollSpd=1\n' \
+    "$1" "$2" >"$INI"
+}
+value() { sed -n "s/^$1=//p" "$INI"; }
+# open_settings [ENV=VALUE...]: /c with the report; W, X, Y, WIDTH, HEIGHT of its window
+open_settings() {
+  rm -f "$GEO"
+  start env DOVOREZ_DIALOG_GEOMETRY="$GEO" "$@" "$DOVOREZ" /c; P=$LAST
+  W=$(wait_window "DO Vorez Setting" 15) || return 1
+  for _ in $(seq 100); do [ -s "$GEO" ] && break; sleep 0.05; done
+  sleep 0.7  # the report is written again after the window's last layout
+  eval "$(xdotool getwindowgeometry --shell "$W")"
+}
+# at X96 Y96: moves the pointer to a point of the 96-dpi design at the scale D
+at() { xdotool mousemove $((X + $1 * D / 96)) $((Y + $2 * D / 96)); sleep 0.25; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.25; }
+focus() { "$DIALOG" focus "$GEO"; }
+# link_pixels RRGGBB: how many pixels of that colour the link's rectangle has now
+link_pixels() {
+  import -window "$W" "$WORK/link.png"
+  set -- "$1" $(awk '$2 == "lblURL" {print $3, $4, $5, $6}' "$GEO")
+  "$CHECK" count "$WORK/link.png" "$1" "$2" "$3" "$4" "$5"
+}
+
+# scale LABEL D XFT_DPI [ENV=VALUE...]: the window at D device dots per inch
+scale() {
+  local label=$1 xft=$3
+  D=$2
+  shift 3
+  start_xvfb 100 1400x1000 "$D"
+  echo "Xft.dpi: $xft" | xrdb -nocpp -merge
+  settings IPAMincho 1
+  if ! open_settings "$@"; then
+    bad "$label: no settings window"
+    stop_xvfb
+    return
+  fi
+  if "$DIALOG" geometry "$GEO" "$D" >"$WORK/check.txt"; then
+    ok "$label: window and every control at the scale, inside the window and their frames, none overlapping, the link left of OK"
+  else
+    bad "$label: the window's geometry:"
+    cat "$WORK/check.txt"
+  fi
+  [ "$WIDTH $HEIGHT" = "$(awk '/^client/ {print $2, $3}' "$GEO")" ] \
+    && ok "$label: the X window is the reported client area, ${WIDTH}x$HEIGHT" \
+    || bad "$label: X window ${WIDTH}x$HEIGHT, report $(grep client "$GEO")"
+  import -window "$W" "$WORK/settings-$label.png"
+  "$DIALOG" edges "$WORK/settings-$label.png" "$GEO" >"$WORK/check.txt" \
+    && ok "$label: nothing is cut off at the window's edges" || { bad "$label: edges"; cat "$WORK/check.txt"; }
+  at 60 268
+  m=$(link_pixels FF00FF)
+  "$DIALOG" cursor "$D" >"$WORK/check.txt" && ok "$label: over the link the pointer is cursor 3, the hand" \
+    || { bad "$label: pointer over the link"; cat "$WORK/check.txt"; }
+  at 200 182  # straight onto the label "Fontサンプル"
+  a=$(link_pixels FF00FF)
+  at 190 145  # inside the frame 色, on none of its controls
+  b=$(link_pixels FF00FF)
+  at 175 245  # bare window background
+  c=$(link_pixels FF00FF)
+  blue=$(link_pixels 0000FF)
+  [ "${m:-0}" -gt 0 ] && [ "${a:-0}" -gt 0 ] && [ "${b:-0}" -gt 0 ] && [ "${c:-0}" -eq 0 ] && [ "${blue:-0}" -gt 0 ] \
+    && ok "$label: the link stays magenta over a label and a frame, turns blue over bare background" \
+    || bad "$label: link magenta pixels $m, $a, $b, then $c (blue $blue)"
+  click 272 92    # question colour: x 40 in picColorType(0) -> red
+  click 292 124   # answer colour: x 60 in picColorType(1) -> blue
+  click 440 86    # size "大"
+  click 436 140   # speed: x 100 in picSpeed -> slow
+  click 336 268   # OK's leftmost column, on the link's row
+  if wait_exit "$P" 3000; then
+    [ "$(value 'Que Color') $(value 'Ans Color') $(value 'Font Size') $(value ScrollSpd)" = "2 3 2 2" ] \
+      && ok "$label: clicks at the scale choose red, blue, 大 and slow; OK's left edge presses OK" \
+      || { bad "$label: stored after clicks:"; cat "$INI"; }
+  else
+    bad "$label: a click on OK's left edge did not press OK"
+    kill "$P"
+  fi
+  stop_xvfb
+}
+scale 96dpi 96 96
+scale 120dpi 120 120
+scale 144dpi 144 144
+scale 192dpi 192 192
+scale scale2 192 96 GDK_SCALE=2
+
+# ---- the keyboard alone, at 144 dpi ----
+D=144
+start_xvfb 100 1400x1000 "$D"
+echo "Xft.dpi: $D" | xrdb -nocpp -merge
+settings IPAMincho 1
+open_settings
+order=""
+for _ in 1 2 3 4 5 6 7 8 9; do
+  xdotool key Tab
+  sleep 0.3
+  order+="$(focus) "
+done
+[ "$order" = "cmdFileOpen lstFontList picColorType(0) picColorType(1) optFontSiza(1) picSpeed cmdButton(1) cmdButton(0) txtFilePath " ] \
+  && ok "Tab visits the inputs and the three pickers in their order, and back to the path" || bad "Tab order: $order"
+xdotool type --delay 5 "$KXD"
+for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.2; done
+xdotool key Return
+wait_exit "$P" 3000 || { bad "Enter on OK did not close"; kill "$P"; }
+[ "$(value 'File Path')|$(value 'Font Type')|$(value 'Que Color')$(value 'Ans Color')$(value 'Font Size')$(value ScrollSpd)" = "$KXD|IPAMincho|0111" ] \
+  && ok "tabbing through every control (the font list too) and Enter on OK stores the typed path and nothing else" \
+  || { bad "after tabbing through:"; cat "$INI"; }
+open_settings
+xdotool key Tab Tab Down Tab Right Right Tab Left Tab Right Tab Left Tab space
+wait_exit "$P" 3000 || { bad "Space on OK did not close"; kill "$P"; }
+face=$(value 'Font Type')
+[ "$(value 'Que Color')$(value 'Ans Color')$(value 'Font Size')$(value ScrollSpd)" = "2020" ] \
+  && [ -n "$face" ] && [ "$face" != IPAMincho ] && [ "$(value 'File Path')" = "$KXD" ] \
+  && ok "arrows choose the face ($face), red, green, 大 and fast; Space on OK stores them" \
+  || { bad "after the keyboard choices:"; cat "$INI"; }
+settings IPAMincho 7
+open_settings
+import -window "$W" "$WORK/settings-size7.png"
+click 352 86  # 小
+click 364 260
+wait_exit "$P" 3000 || kill "$P"
+[ "$(value 'Font Size')" = 0 ] && ok "with a stored size of 7 the first click on 小 chooses it" \
+  || { bad "stored size 7, then 小:"; cat "$INI"; }
+stop_xvfb
 
 [ -n "${DOVOREZ_SHOTS:-}" ] && mkdir -p "$DOVOREZ_SHOTS" && cp "$WORK"/*.png "$DOVOREZ_SHOTS"/
 echo "$passed passed, $failed failed"

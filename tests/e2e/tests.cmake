@@ -4,8 +4,9 @@ if(NOT WIN32)
   target_link_libraries(x11_host PRIVATE PkgConfig::X11)
   add_executable(pixel_check tests/e2e/pixel_check.cpp)
   target_link_libraries(pixel_check PRIVATE dovorez_png)
+  pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
   add_executable(dialog_check tests/e2e/dialog_check.cpp)
-  target_link_libraries(dialog_check PRIVATE dovorez_png)
+  target_link_libraries(dialog_check PRIVATE dovorez_png PkgConfig::X11 PkgConfig::XFIXES)
   add_test(NAME e2e-linux COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/linux_e2e.sh ${CMAKE_BINARY_DIR})
   # GTK keeps caches for the life of the process; leak reports there are noise.
   set_tests_properties(e2e-linux PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE

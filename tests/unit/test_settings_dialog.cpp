@@ -73,8 +73,8 @@ TEST(Layout, TheWholeWindowScalesAlikeAndIsTheTableAt96Dpi) {
       for (const Control& b : layout) {
         if (&a == &b || b.width == 0 || a.container == b.name || b.container == a.name) continue;
         const Rect rb = ScaledRect(b, scale);
-        const bool overlap = ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom &&
-                             rb.top < ra.bottom;
+        const bool overlap =
+            ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom && rb.top < ra.bottom;
         EXPECT_FALSE(overlap) << a.name << " overlaps " << b.name << " at " << dpi;
       }
     }
@@ -97,10 +97,10 @@ TEST(Layout, FocusGoesToTheInputsAndThePickersNotToLabelsFramesOrTheIcon) {
   std::vector<std::string> focus;
   for (const Control& c : SettingsLayout())
     if (TakesFocus(c)) focus.push_back(c.name);
-  EXPECT_EQ(focus, (std::vector<std::string>{
-                       "txtFilePath", "cmdFileOpen", "lstFontList", "picColorType(0)",
-                       "picColorType(1)", "optFontSiza(0)", "optFontSiza(1)", "optFontSiza(2)",
-                       "picSpeed", "cmdButton(1)", "cmdButton(0)"}));
+  EXPECT_EQ(focus, (std::vector<std::string>{"txtFilePath", "cmdFileOpen", "lstFontList",
+                                             "picColorType(0)", "picColorType(1)", "optFontSiza(0)",
+                                             "optFontSiza(1)", "optFontSiza(2)", "picSpeed",
+                                             "cmdButton(1)", "cmdButton(0)"}));
   EXPECT_EQ(SampleFontPoints(2), 32);
 }
 
@@ -205,8 +205,8 @@ TEST(Pickers, ScaledPicturesAreTheDesignReplicatedAndClicksChooseWhatTheyShow) {
     DrawColorPicker(p.view(), 2, scale);
     for (int y = 0; y < p.height(); ++y)
       for (int x = 0; x < p.width(); ++x)
-        ASSERT_EQ(p.view().Row(y)[x], at96.view().Row(std::min(scale.Unscaled(y), 20))[std::min(
-                                          scale.Unscaled(x), 69)])
+        ASSERT_EQ(p.view().Row(y)[x],
+                  at96.view().Row(std::min(scale.Unscaled(y), 20))[std::min(scale.Unscaled(x), 69)])
             << x << "," << y << " at " << dpi;
   }
   // At 2x every pixel is a 2 x 2 square: the frame's corner (17, 1) covers 34-35, 2-3.
@@ -488,7 +488,7 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
 
 TEST(SettingsModel, ArrowKeysStepTheShownChoiceAndStopAtTheEnds) {
   Settings s = Stored();
-  s.bytQueColor = 9;  // shown as green
+  s.bytQueColor = 9;     // shown as green
   s.bytScrollSpd = 200;  // shown as slow
   ModelRun run(s);
   run.model->ColorKey(0, +1);
@@ -566,8 +566,8 @@ TEST(Pictures, TheHandCursorHasItsHotSpotAtTheFingerTip) {
   EXPECT_EQ(c.image.view().Row(2)[6], kWhite);  // inside the finger
   EXPECT_FALSE(opaque(0, 0));
   EXPECT_FALSE(opaque(31, 31));
-  for (std::string_view bad : {std::string_view(""), std::string_view("BM1234"),
-                               EmbeddedHandCur().substr(0, 100)})
+  for (std::string_view bad :
+       {std::string_view(""), std::string_view("BM1234"), EmbeddedHandCur().substr(0, 100)})
     EXPECT_FALSE(DecodeCursor(bad).ok());
 }
 

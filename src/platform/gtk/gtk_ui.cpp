@@ -89,7 +89,8 @@ Surface Scaled(const Surface& at96, DialogScale scale) {
 std::string JapaneseFamily(const std::string& face) {
   std::string family = face;
   FcPattern* p = FcPatternCreate();
-  if (!face.empty()) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  if (!face.empty())
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
   FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcConfigSubstitute(nullptr, p, FcMatchPattern);
   FcDefaultSubstitute(p);
@@ -200,10 +201,9 @@ class Chooser : public FileChooser {
  public:
   explicit Chooser(GtkWindow* parent) : parent_(parent) {}
   std::optional<std::string> Ask(const OpenFileRequest& r) override {
-    GtkWidget* d = gtk_file_chooser_dialog_new(r.title.c_str(), parent_,
-                                               GTK_FILE_CHOOSER_ACTION_OPEN, "キャンセル(_C)",
-                                               GTK_RESPONSE_CANCEL, "開く(_O)", GTK_RESPONSE_ACCEPT,
-                                               nullptr);
+    GtkWidget* d = gtk_file_chooser_dialog_new(
+        r.title.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_OPEN, "キャンセル(_C)",
+        GTK_RESPONSE_CANCEL, "開く(_O)", GTK_RESPONSE_ACCEPT, nullptr);
     for (size_t i = 0; i < r.filters.size(); ++i) {
       GtkFileFilter* f = gtk_file_filter_new();
       gtk_file_filter_set_name(f, r.filters[i].label.c_str());
@@ -438,11 +438,10 @@ void SettingsWindow::MakeList() {
   }
   // At either end of the list the arrows stay in it (GTK would move the
   // focus on to the next control).
-  g_signal_connect(list_, "keynav-failed",
-                   G_CALLBACK(+[](GtkWidget*, GtkDirectionType, gpointer) -> gboolean {
-                     return TRUE;
-                   }),
-                   nullptr);
+  g_signal_connect(
+      list_, "keynav-failed",
+      G_CALLBACK(+[](GtkWidget*, GtkDirectionType, gpointer) -> gboolean { return TRUE; }),
+      nullptr);
   g_signal_connect(list_, "row-selected",
                    G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, gpointer self) {
                      auto* s = static_cast<SettingsWindow*>(self);
@@ -459,15 +458,15 @@ void SettingsWindow::MakeSizeButtons(const Control& c, GtkWidget** out) {
     sizes_[3] = gtk_radio_button_new(nullptr);
     g_object_ref_sink(sizes_[3]);  // never placed; owned here until the window goes
   }
-  *out = sizes_[i] = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(sizes_[3]),
-                                                                 c.caption.c_str());
+  *out = sizes_[i] =
+      gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(sizes_[3]), c.caption.c_str());
   g_object_set_data(G_OBJECT(*out), "index", GINT_TO_POINTER(i));
   g_signal_connect(*out, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer self) {
-                     auto* s = static_cast<SettingsWindow*>(self);
-                     if (s->loading_ || !gtk_toggle_button_get_active(b)) return;
-                     s->model_->SizeClick(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "index")));
-                     gtk_widget_queue_draw(s->sample_);
-                   }),
+    auto* s = static_cast<SettingsWindow*>(self);
+    if (s->loading_ || !gtk_toggle_button_get_active(b)) return;
+    s->model_->SizeClick(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "index")));
+    gtk_widget_queue_draw(s->sample_);
+  }),
                    this);
 }
 
@@ -479,22 +478,22 @@ GtkWidget* SettingsWindow::Make(const Control& c) {
         // Drawn rather than a label, so that a large sample is cut at the
         // control's edges instead of pushing past them.
         sample_ = w = gtk_drawing_area_new();
-        g_signal_connect(
-            w, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer self) -> gboolean {
-              auto* s = static_cast<SettingsWindow*>(self);
-              PangoLayout* text = gtk_widget_create_pango_layout(widget, kFontSample);
-              PangoFontDescription* fd = pango_font_description_new();
-              pango_font_description_set_family(fd,
-                                                JapaneseFamily(s->model_->sampleFace()).c_str());
-              pango_font_description_set_absolute_size(
-                  fd, FontPixels(s->model_->samplePoints(), s->layout_) * PANGO_SCALE);
-              pango_layout_set_font_description(text, fd);
-              gtk_render_layout(gtk_widget_get_style_context(widget), cr, 0, 0, text);
-              pango_font_description_free(fd);
-              g_object_unref(text);
-              return TRUE;
-            }),
-            this);
+        g_signal_connect(w, "draw",
+                         G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer self) -> gboolean {
+                           auto* s = static_cast<SettingsWindow*>(self);
+                           PangoLayout* text = gtk_widget_create_pango_layout(widget, kFontSample);
+                           PangoFontDescription* fd = pango_font_description_new();
+                           pango_font_description_set_family(
+                               fd, JapaneseFamily(s->model_->sampleFace()).c_str());
+                           pango_font_description_set_absolute_size(
+                               fd, FontPixels(s->model_->samplePoints(), s->layout_) * PANGO_SCALE);
+                           pango_layout_set_font_description(text, fd);
+                           gtk_render_layout(gtk_widget_get_style_context(widget), cr, 0, 0, text);
+                           pango_font_description_free(fd);
+                           g_object_unref(text);
+                           return TRUE;
+                         }),
+                         this);
         break;
       }
       w = gtk_label_new(c.caption.c_str());
@@ -559,13 +558,17 @@ GtkWidget* SettingsWindow::Make(const Control& c) {
       SetLinkColor(linkLabel_, 0, 0, 255);
       link_ = w = gtk_event_box_new();
       gtk_container_add(GTK_CONTAINER(link_), linkLabel_);
-      gtk_widget_add_events(link_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
-      g_signal_connect(link_, "motion-notify-event",
-                       G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                         SetLinkColor(static_cast<SettingsWindow*>(self)->linkLabel_, 255, 0, 255);
-                         return TRUE;
-                       }),
-                       this);
+      // A pointer that jumps onto the link (or leaves a window for it) brings
+      // only an enter event: that counts as a move over it too.
+      gtk_widget_add_events(
+          link_, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK);
+      for (const char* event : {"motion-notify-event", "enter-notify-event"})
+        g_signal_connect(
+            link_, event, G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+              SetLinkColor(static_cast<SettingsWindow*>(self)->linkLabel_, 255, 0, 255);
+              return TRUE;
+            }),
+            this);
       g_signal_connect(link_, "button-press-event",
                        G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                          auto* s = static_cast<SettingsWindow*>(self);
@@ -589,23 +592,22 @@ void SettingsWindow::ApplyScale() {
   auto px = [&](int v) { return std::to_string(layout_.Px(v)) + "px"; };
   // Windows-sized controls: the theme's generous padding would not fit the
   // window's design, so the window asks for the spacing its table allows.
-  const std::string css =
-      "#dovorez-settings, #dovorez-settings * { font-family: \"" +
-      JapaneseFamily(LoadResString(kStrDefaultFace)) +
-      "\"; font-size: " + std::to_string(FontPixels(kControlFontPoints, layout_)) + "px" +
-      "; }\n"
-      "#dovorez-settings entry { min-height: 0; padding: 0 " +
-      px(3) +
-      "; }\n"
-      "#dovorez-settings button { min-height: 0; min-width: 0; padding: 0 " +
-      px(2) +
-      "; }\n"
-      "#dovorez-settings radiobutton { padding: 0; min-height: 0; }\n"
-      "#dovorez-settings radio { min-width: " +
-      px(12) + "; min-height: " + px(12) + "; margin: 0 " + px(4) +
-      " 0 0; }\n"
-      "#dovorez-settings row { min-height: 0; padding: 0 " +
-      px(2) + "; }\n";
+  const std::string css = "#dovorez-settings, #dovorez-settings * { font-family: \"" +
+                          JapaneseFamily(LoadResString(kStrDefaultFace)) + "\"; font-size: " +
+                          std::to_string(FontPixels(kControlFontPoints, layout_)) + "px" +
+                          "; }\n"
+                          "#dovorez-settings entry { min-height: 0; padding: 0 " +
+                          px(3) +
+                          "; }\n"
+                          "#dovorez-settings button { min-height: 0; min-width: 0; padding: 0 " +
+                          px(2) +
+                          "; }\n"
+                          "#dovorez-settings radiobutton { padding: 0; min-height: 0; }\n"
+                          "#dovorez-settings radio { min-width: " +
+                          px(12) + "; min-height: " + px(12) + "; margin: 0 " + px(4) +
+                          " 0 0; }\n"
+                          "#dovorez-settings row { min-height: 0; padding: 0 " +
+                          px(2) + "; }\n";
   gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
 
   gtk_widget_set_size_request(fixed_, layout_.Px(kSettingsWidth), layout_.Px(kSettingsHeight));
@@ -656,8 +658,7 @@ void SettingsWindow::ApplyScale() {
   GtkWidget* image = ImageAtScale(ProgramIconPicture(device_.Px(32)), kBlack, factor_);
   gtk_container_add(GTK_CONTAINER(icon_), image);
   gtk_widget_show(image);
-  gtk_window_set_icon(GTK_WINDOW(window_),
-                      ToPixbuf(ProgramIconPicture(48).view(), kBlack).get());
+  gtk_window_set_icon(GTK_WINDOW(window_), ToPixbuf(ProgramIconPicture(48).view(), kBlack).get());
 
   SetHandCursor();
   for (GtkWidget* w : {colors_[0], colors_[1], speed_, sample_}) gtk_widget_queue_draw(w);
@@ -767,8 +768,8 @@ void SettingsWindow::PointerOverWindow(double rootX, double rootY) {
 
 void SettingsWindow::WriteGeometry() {
   if (!gtk_widget_get_realized(window_)) return;
-  std::string out = "scale " + std::to_string(device_.dpi()) + " " +
-                    std::to_string(layout_.dpi()) + " " + std::to_string(factor_) + "\n";
+  std::string out = "scale " + std::to_string(device_.dpi()) + " " + std::to_string(layout_.dpi()) +
+                    " " + std::to_string(factor_) + "\n";
   GdkWindow* gw = gtk_widget_get_window(window_);
   out += "client " + std::to_string(gdk_window_get_width(gw) * factor_) + " " +
          std::to_string(gdk_window_get_height(gw) * factor_) + "\n";
@@ -818,9 +819,15 @@ void SettingsWindow::Build() {
 
   fixed_ = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(window_), fixed_);
-  gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK);
+  gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
   g_signal_connect(window_, "motion-notify-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventMotion* ev, gpointer self) -> gboolean {
+                     static_cast<SettingsWindow*>(self)->PointerOverWindow(ev->x_root, ev->y_root);
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(window_, "enter-notify-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventCrossing* ev, gpointer self) -> gboolean {
                      static_cast<SettingsWindow*>(self)->PointerOverWindow(ev->x_root, ev->y_root);
                      return FALSE;
                    }),

@@ -280,8 +280,9 @@ class SettingsWindow {
           style |= SS_NOTIFY | SS_ENDELLIPSIS;
           break;
       }
-      HWND h = CreateWindowExW(0, cls, text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+      HWND h =
+          CreateWindowExW(0, cls, text.c_str(), style, 0, 0, 0, 0, hwnd_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
       controls_[c.name] = h;
       ids_[id++] = c.name;
       if (cls == kPictureClass)
@@ -293,8 +294,8 @@ class SettingsWindow {
     if (model_->selectedFont() >= 0)
       SendMessageW(Ctl("lstFontList"), LB_SETCURSEL, model_->selectedFont(), 0);
     if (model_->selectedSize() >= 0) {
-      SendMessageW(Ctl("optFontSiza(" + std::to_string(model_->selectedSize()) + ")"),
-                   BM_SETCHECK, BST_CHECKED, 0);
+      SendMessageW(Ctl("optFontSiza(" + std::to_string(model_->selectedSize()) + ")"), BM_SETCHECK,
+                   BST_CHECKED, 0);
     } else {  // none chosen: Tab stops at the first, which Space or a click chooses
       HWND first = Ctl("optFontSiza(0)");
       SetWindowLongPtrW(first, GWL_STYLE, GetWindowLongPtrW(first, GWL_STYLE) | WS_TABSTOP);
@@ -345,9 +346,8 @@ class SettingsWindow {
                                                   IMAGE_ICON, scale.Px(32), scale.Px(32), 0)));
     SendMessageW(Ctl("picIcon"), STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
     icon_ = std::move(icon);
-    hand_ = UniqueCursor(static_cast<HCURSOR>(LoadImageW(instance_, MAKEINTRESOURCEW(IDC_HANDPTR),
-                                                         IMAGE_CURSOR, scale.Px(32),
-                                                         scale.Px(32), 0)));
+    hand_ = UniqueCursor(static_cast<HCURSOR>(LoadImageW(
+        instance_, MAKEINTRESOURCEW(IDC_HANDPTR), IMAGE_CURSOR, scale.Px(32), scale.Px(32), 0)));
 
     pickerFont_ = raster_->OpenFont(face, FontPoints(kControlFontPoints, scale), dpi_);
     model_->Rescale(scale, *pickerFont_);
@@ -497,8 +497,8 @@ class SettingsWindow {
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(v.width), static_cast<DWORD>(v.height), 0,
-                          0, 0, static_cast<UINT>(v.height), v.data, &bi, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(v.width), static_cast<DWORD>(v.height), 0, 0,
+                          0, static_cast<UINT>(v.height), v.data, &bi, DIB_RGB_COLORS);
         if (GetFocus() == hwnd) {
           RECT r;
           GetClientRect(hwnd, &r);
@@ -510,7 +510,9 @@ class SettingsWindow {
       case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
       case WM_KEYDOWN: {
-        const int step = wp == VK_LEFT || wp == VK_UP ? -1 : wp == VK_RIGHT || wp == VK_DOWN ? 1 : 0;
+        const int step = wp == VK_LEFT || wp == VK_UP      ? -1
+                         : wp == VK_RIGHT || wp == VK_DOWN ? 1
+                                                           : 0;
         if (step == 0) break;
         if (speed)
           self->model_->SpeedKey(step);
