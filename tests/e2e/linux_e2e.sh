@@ -285,6 +285,9 @@ open_settings() {
   for _ in $(seq 100); do [ -s "$GEO" ] && break; sleep 0.05; done
   sleep 0.7  # the report is written again after the window's last layout
   eval "$(xdotool getwindowgeometry --shell "$W")"
+  # Without a window manager the keyboard goes where X's focus is put.
+  xdotool mousemove $((X + 4)) $((Y + 4)) windowfocus "$W"
+  sleep 0.3
 }
 # at X96 Y96: moves the pointer to a point of the 96-dpi design at the scale D
 at() { xdotool mousemove $((X + $1 * D / 96)) $((Y + $2 * D / 96)); sleep 0.25; }

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # End-to-end tests of dovorez.scr under Wine in a real X server (Xvfb): the
 # saver, the preview in a Win32 host window, the settings window and the
-# registry, the single-instance check and the missing-file box.
+# registry, the single-instance check and the missing-file box; then the
+# settings window at 96, 120, 144 and 192 dpi, its child windows' rectangles
+# read from another process (win32_probe), WM_DPICHANGED, and a keyboard-only
+# pass.
+# Wine 8 takes its dpi from HKCU\Control Panel\Desktop\LogPixels (not from
+# HKCU\Software\Wine\Fonts\LogPixels), read when its processes start.
 # usage: windows_e2e.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR (for pixel_check)
 set -u
 source "$(dirname "$0")/lib.sh"
 BUILD=$(cd "$1" && pwd)
 CHECK=$(cd "$2" && pwd)/pixel_check
+DIALOG=$(cd "$2" && pwd)/dialog_check
 SCR=$BUILD/dovorez.scr
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-wine-e2e.XXXXXX")
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
@@ -15,14 +21,15 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wineserver -k >/dev/null 2>&1
-  [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null
+  stop_xvfb
   if [ -n "${DOVOREZ_KEEP:-}" ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
-if [ ! -x "$CHECK" ]; then echo "pixel_check not built in $2"; exit 1; fi
+if [ ! -x "$CHECK" ] || [ ! -x "$DIALOG" ]; then echo "pixel_check or dialog_check not built in $2"; exit 1; fi
 
-start_xvfb 141 1024x768
+start_xvfb 141 1400x1000 96
 wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 # Windows has the MS fonts; this prefix maps their names to the IPA fonts.
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ 明朝"="IPAMincho"\r\n"ＭＳ ゴシック"="IPAGothic"\r\n"MS Mincho"="IPAMincho"\r\n"MS Gothic"="IPAGothic"\r\n' \
   | iconv -f UTF-8 -t UTF-16 >"$WORK/fonts.reg"
@@ -169,6 +176,140 @@ fi
 sleep 1
 xdotool mousemove_relative 3 3
 wait_exit "$P" 3000 || stop "$P"
+
+# ---- the settings window at every scale, read from the real window ----
+GEO=$WORK/geometry.txt
+KXD=$WORK/quiz.kxd
+printf '%*s' 351 '' >"$KXD"
+WKXD="Z:${KXD//\//\\}"
+# wine_dpi D: Wine's processes, started again at D dots per inch
+wine_dpi() {
+  wineserver -k >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -k >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1
+}
+# settings FONT SIZE: the six values, these and the defaults
+settings() {
+  wine reg delete "$KEY" /f >/dev/null 2>&1
+  for kv in "File Path=" "Font Type=$1" "Que Color=0" "Ans Color=1" "Font Size=$2" "ScrollSpd=1"; do
+    wine reg add "$KEY" /v "${kv%%=*}" /t REG_SZ /d "${kv#*=}" /f >/dev/null 2>&1
+  done
+}
+probe() { wine "$BUILD/win32_probe.exe" "$@" 2>/dev/null | tr -d '\r' >"$GEO"; }
+focus() { probe geometry && "$DIALOG" focus "$GEO"; }
+open_settings() {
+  start "$SCR" /c; P=$LAST
+  W=$(wait_window "DO Vorez Setting" 15) || return 1
+  sleep 1
+  client_origin "$W"
+  # Without a window manager the keyboard goes where X's focus is put.
+  xdotool mousemove $((CX + 4)) $((CY + 4)) windowfocus "$W"
+  sleep 0.3
+  probe geometry
+}
+at() { xdotool mousemove $((CX + $1 * D / 96)) $((CY + $2 * D / 96)); sleep 0.3; }
+link_pixels() {
+  import -window "$W" "$WORK/link.png"
+  set -- "$1" $(awk '$2 == "lblURL" {print $3, $4, $5, $6}' "$GEO")
+  "$CHECK" count "$WORK/link.png" "$1" "$2" "$3" "$4" "$5"
+}
+# scale D: the window at D dots per inch
+scale() {
+  D=$1
+  local label=${D}dpi
+  wine_dpi "$D"
+  settings IPAMincho 1
+  if ! open_settings; then
+    bad "$label: no settings window"
+    return
+  fi
+  if "$DIALOG" geometry "$GEO" "$D" >"$WORK/check.txt"; then
+    ok "$label: $(awk '/^window/ {print $2 "x" $3}' "$GEO") window, every control at the scale, inside the window and their frames, none overlapping, the link left of OK"
+  else
+    bad "$label: the window's geometry:"
+    cat "$WORK/check.txt"
+  fi
+  import -window "$W" "$WORK/settings-$label.png"
+  "$DIALOG" edges "$WORK/settings-$label.png" "$GEO" >"$WORK/check.txt" \
+    && ok "$label: nothing is cut off at the window's edges" || { bad "$label: edges"; cat "$WORK/check.txt"; }
+  at 60 268
+  m=$(link_pixels FF00FF)
+  "$DIALOG" cursor "$D" >"$WORK/check.txt" && ok "$label: over the link the pointer is cursor 3, the hand" \
+    || { bad "$label: pointer over the link"; cat "$WORK/check.txt"; }
+  at 200 182
+  a=$(link_pixels FF00FF)
+  at 190 145
+  b=$(link_pixels FF00FF)
+  at 175 245
+  c=$(link_pixels FF00FF)
+  blue=$(link_pixels 0000FF)
+  [ "${m:-0}" -gt 0 ] && [ "${a:-0}" -gt 0 ] && [ "${b:-0}" -gt 0 ] && [ "${c:-0}" -eq 0 ] && [ "${blue:-0}" -gt 0 ] \
+    && ok "$label: the link stays magenta over a label and a frame, turns blue over bare background" \
+    || bad "$label: link magenta pixels $m, $a, $b, then $c (blue $blue)"
+  for xy in "272 92" "292 124" "440 86" "436 140" "336 268"; do  # red, blue, 大, slow, OK's left edge
+    at $xy
+    xdotool click 1
+    sleep 0.3
+  done
+  if wait_exit "$P" 5000; then
+    [ "$(regval 'Que Color') $(regval 'Ans Color') $(regval 'Font Size') $(regval ScrollSpd)" = "2 3 2 2" ] \
+      && ok "$label: clicks at the scale choose red, blue, 大 and slow; OK's left edge presses OK" \
+      || { bad "$label: stored after clicks:"; wine reg query "$KEY"; }
+  else
+    bad "$label: a click on OK's left edge did not press OK"
+    stop "$P"
+  fi
+}
+for d in 96 120 144 192; do scale "$d"; done
+
+# ---- WM_DPICHANGED: dragged onto a monitor of 144 dpi ----
+D=96
+wine_dpi "$D"
+settings IPAMincho 1
+if open_settings; then
+  probe dpichange 144
+  sleep 1
+  "$DIALOG" geometry "$GEO" 144 >"$WORK/check.txt" \
+    && ok "WM_DPICHANGED to 144 dpi lays the window out again at the suggested size" \
+    || { bad "after WM_DPICHANGED:"; cat "$WORK/check.txt"; }
+  import -window "$W" "$WORK/settings-dpichanged.png"
+  "$DIALOG" edges "$WORK/settings-dpichanged.png" "$GEO" >/dev/null \
+    && ok "and nothing is cut off at its edges" || bad "edges after WM_DPICHANGED"
+  stop "$P"
+else
+  bad "no settings window for WM_DPICHANGED"
+fi
+
+# ---- the keyboard alone, at 120 dpi ----
+D=120
+wine_dpi "$D"
+settings IPAMincho 1
+open_settings
+order=""
+for _ in 1 2 3 4 5 6 7 8 9; do
+  xdotool key Tab
+  sleep 0.3
+  order+="$(focus) "
+done
+[ "$order" = "cmdFileOpen lstFontList picColorType(0) picColorType(1) optFontSiza(1) picSpeed cmdButton(1) cmdButton(0) txtFilePath " ] \
+  && ok "Tab visits the inputs and the three pickers in their order, and back to the path" || bad "Tab order: $order"
+xdotool type --delay 20 "$WKXD"
+for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.3; done
+xdotool key Return
+wait_exit "$P" 5000 || { bad "Enter on OK did not close"; stop "$P"; }
+[ "$(regval 'Font Type')|$(regval 'Que Color')$(regval 'Ans Color')$(regval 'Font Size')$(regval ScrollSpd)" = "IPAMincho|0111" ] \
+  && [ "$(wine reg query "$KEY" /v 'File Path' 2>/dev/null | tr -d '\r' | grep -c 'quiz.kxd')" = 1 ] \
+  && ok "tabbing through every control (the font list too) and Enter on OK stores the typed path and nothing else" \
+  || { bad "after tabbing through:"; wine reg query "$KEY"; }
+open_settings
+for k in Tab Tab Up Tab Right Right Tab Left Tab Right Tab Left Tab space; do xdotool key "$k"; sleep 0.2; done
+wait_exit "$P" 5000 || { bad "Space on OK did not close"; stop "$P"; }
+face=$(regval 'Font Type')
+[ "$(regval 'Que Color')$(regval 'Ans Color')$(regval 'Font Size')$(regval ScrollSpd)" = "2020" ] \
+  && [ -n "$face" ] && [ "$face" != IPAMincho ] \
+  && ok "arrows choose the face ($face), red, green, 大 and fast; Space on OK stores them" \
+  || { bad "after the keyboard choices:"; wine reg query "$KEY"; }
 
 [ -n "${DOVOREZ_SHOTS:-}" ] && mkdir -p "$DOVOREZ_SHOTS" && cp "$WORK"/*.png "$WORK"/out.log "$DOVOREZ_SHOTS"/
 echo "$passed passed, $failed failed"

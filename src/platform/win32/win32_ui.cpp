@@ -13,6 +13,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -51,11 +52,7 @@ constexpr int kFirstId = 100;
 struct DestroyIconHandle {
   void operator()(HICON h) const { DestroyIcon(h); }
 };
-struct DestroyCursorHandle {
-  void operator()(HCURSOR h) const { DestroyCursor(h); }
-};
-using UniqueIcon = Unique<HICON, nullptr, DestroyIconHandle>;
-using UniqueCursor = Unique<HCURSOR, nullptr, DestroyCursorHandle>;
+using UniqueIcon = Unique<HICON, nullptr, DestroyIconHandle>;  // icons and made cursors
 
 Pixel FromSys(int index) { return FromColorRef(GetSysColor(index)); }
 
@@ -104,6 +101,52 @@ UniqueBitmap MakeBitmap(PixelView v) {
     }
   GdiFlush();
   return bmp;
+}
+
+// A monochrome cursor resource at the scale, each of its pixels replicated as
+// the window's pictures are: Windows would stretch it by a rule of its own,
+// and at 150 % put the hot spot half a pixel off.
+UniqueIcon ScaledCursor(HINSTANCE instance, int id, DialogScale scale) {
+  auto* original = static_cast<HCURSOR>(
+      LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_CURSOR, 0, 0, LR_SHARED));
+  ICONINFO info{};
+  if (!original || !GetIconInfo(original, &info)) return UniqueIcon();
+  UniqueBitmap mask(info.hbmMask), colour(info.hbmColor);
+  BITMAP bm{};
+  GetObjectW(mask.get(), sizeof bm, &bm);
+  const int w = bm.bmWidth, h = bm.bmHeight / 2;  // the AND mask above the XOR image
+  if (colour || w <= 0 || h <= 0) return UniqueIcon();
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+  } bi{};
+  bi.header.biSize = sizeof bi.header;
+  bi.header.biWidth = w;
+  bi.header.biHeight = -2 * h;  // top-down
+  bi.header.biPlanes = 1;
+  bi.header.biBitCount = 1;
+  const size_t from = (static_cast<size_t>(w) + 31) / 32 * 4;
+  std::vector<unsigned char> bits(from * 2 * static_cast<size_t>(h));
+  if (!GetDIBits(WindowDc(nullptr), mask.get(), 0, static_cast<UINT>(2 * h), bits.data(),
+                 reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS))
+    return UniqueIcon();
+  const int size = scale.Px(w);
+  const size_t to = (static_cast<size_t>(size) + 15) / 16 * 2;  // CreateBitmap's word rows
+  std::vector<unsigned char> out(to * 2 * static_cast<size_t>(size));
+  for (int plane = 0; plane < 2; ++plane)
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int sx = std::min(scale.Unscaled(x), w - 1), sy = std::min(scale.Unscaled(y), h - 1);
+        const unsigned char b = bits[from * static_cast<size_t>(plane * h + sy) + sx / 8];
+        if ((b >> (7 - sx % 8)) & 1)
+          out[to * static_cast<size_t>(plane * size + y) + x / 8] |=
+              static_cast<unsigned char>(0x80 >> (x % 8));
+      }
+  UniqueBitmap scaled(CreateBitmap(size, 2 * size, 1, 1, out.data()));
+  ICONINFO made{FALSE, static_cast<DWORD>(scale.Px(static_cast<int>(info.xHotspot))),
+                static_cast<DWORD>(scale.Px(static_cast<int>(info.yHotspot))), scaled.get(),
+                nullptr};
+  return UniqueIcon(CreateIconIndirect(&made));
 }
 
 class Chooser : public FileChooser {
@@ -346,8 +389,7 @@ class SettingsWindow {
                                                   IMAGE_ICON, scale.Px(32), scale.Px(32), 0)));
     SendMessageW(Ctl("picIcon"), STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
     icon_ = std::move(icon);
-    hand_ = UniqueCursor(static_cast<HCURSOR>(LoadImageW(
-        instance_, MAKEINTRESOURCEW(IDC_HANDPTR), IMAGE_CURSOR, scale.Px(32), scale.Px(32), 0)));
+    hand_ = ScaledCursor(instance_, IDC_HANDPTR, scale);
 
     pickerFont_ = raster_->OpenFont(face, FontPoints(kControlFontPoints, scale), dpi_);
     model_->Rescale(scale, *pickerFont_);
@@ -565,7 +607,7 @@ class SettingsWindow {
   UniqueFont controlFont_, versionFont_, sampleFont_;
   UniqueBitmap folder_;
   UniqueIcon icon_;
-  UniqueCursor hand_;
+  UniqueIcon hand_;
   WNDPROC linkProc_ = nullptr;
   COLORREF linkColor_ = RGB(0, 0, 255);
   std::map<std::string, HWND> controls_;
