@@ -374,6 +374,12 @@ for _ in 1 2 3 4 5 6 7 8 9; do
 done
 [ "$order" = "cmdFileOpen lstFontList picColorType(0) picColorType(1) optFontSiza(1) picSpeed cmdButton(1) cmdButton(0) txtFilePath " ] \
   && ok "Tab visits the inputs and the three pickers in their order, and back to the path" || bad "Tab order: $order"
+xdotool key Escape
+sleep 0.3
+xdotool key Return
+sleep 0.5
+alive "$P" && [ "$(focus)" = txtFilePath ] && ok "Escape and Enter in the path box do nothing: no default or cancel button" \
+  || bad "Escape or Enter closed the window or moved the focus"
 xdotool type --delay 5 "$KXD"
 for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.2; done
 xdotool key Return
