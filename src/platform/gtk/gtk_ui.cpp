@@ -12,7 +12,6 @@
 // the real window's geometry from it.
 #include "platform/gtk/gtk_ui.h"
 
-#include <fontconfig/fontconfig.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -28,6 +27,7 @@
 #include "base/env.h"
 #include "display/bitmap.h"
 #include "platform/freetype/fc_fonts.h"
+#include "platform/freetype/fc_handles.h"
 #include "platform/freetype/ft_text.h"
 #include "resources/embedded.h"
 #include "resources/strings.h"
@@ -88,20 +88,18 @@ Surface Scaled(const Surface& at96, DialogScale scale) {
 // Japanese Gothic for Latin letters too, rather than a Latin face beside it.
 std::string JapaneseFamily(const std::string& face) {
   std::string family = face;
-  FcPattern* p = FcPatternCreate();
+  fc::PatternPtr p(FcPatternCreate());
   if (!face.empty())
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-  FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcConfigSubstitute(nullptr, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
+    FcPatternAddString(p.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  fc::AddJapanese(p.get());
+  FcConfigSubstitute(nullptr, p.get(), FcMatchPattern);
+  FcDefaultSubstitute(p.get());
   FcResult result;
-  if (FcPattern* match = FcFontMatch(nullptr, p, &result)) {
+  if (fc::PatternPtr match{FcFontMatch(nullptr, p.get(), &result)}) {
     FcChar8* name = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+    if (FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch && name)
       family = reinterpret_cast<const char*>(name);
-    FcPatternDestroy(match);
   }
-  FcPatternDestroy(p);
   return family;
 }
 
