@@ -202,6 +202,16 @@ for sig in TERM INT HUP; do
   wait_exit "$P" 1000 && ok "SIG$sig ends the preview at once" || { bad "SIG$sig left /p running"; kill -KILL "$P"; }
 done
 kill "$HOSTS_PID"
+if [ -f "$BUILD/fonts-no-japanese/fonts.conf" ]; then
+  FONTCONFIG_FILE=$BUILD/fonts-no-japanese/fonts.conf "$DOVOREZ" /c >/dev/null 2>"$WORK/nofont.log" &
+  P=$!; pids+=("$P")
+  if wait_window "DO Vorez" 10 >/dev/null && [ "$(grep -c "No Japanese font" "$WORK/nofont.log")" -eq 1 ]; then
+    ok "without a Japanese face the settings window and stderr say so once"
+  else
+    bad "no notice without a Japanese face"; cat "$WORK/nofont.log"
+  fi
+  kill "$P" 2>/dev/null; wait_exit "$P" 2000
+fi
 single=0
 for trial in 1 2 3; do
   start "$DOVOREZ" /s; A=$LAST

@@ -889,6 +889,10 @@ void SettingsWindow::Ok() {
 int RunSettingsWindow(Globals& g, SettingsStore& store) {
   SettingsWindow w(g, store);
   w.Build();
+  // Without any Japanese face every sample and question would be empty
+  // boxes: say so once, in English, which every installed face can show.
+  if (!JapaneseFaceInstalled())
+    MessageBoxes().Show(BoxStyle::kExclamationOk, "DO Vorez", kNoJapaneseFaceNotice);
   gtk_main();
   return 0;
 }
