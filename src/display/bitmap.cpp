@@ -6,26 +6,24 @@
 #include "resources/embedded.h"
 
 namespace dovorez {
-namespace {
-
-uint32_t U32(std::string_view b, size_t at) {
+uint32_t LittleEndian32(std::string_view b, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
   return v;
 }
-uint16_t U16(std::string_view b, size_t at) {
+
+uint16_t LittleEndian16(std::string_view b, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
                                (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
-}  // namespace
-
 Result<Surface> DecodeBmp(std::string_view b) {
   if (b.size() < 54 || b.substr(0, 2) != "BM") return Status::Error("not a BMP file");
-  uint32_t offset = U32(b, 10), infoSize = U32(b, 14);
-  int32_t width = static_cast<int32_t>(U32(b, 18)), height = static_cast<int32_t>(U32(b, 22));
-  uint16_t bpp = U16(b, 28);
-  uint32_t compression = U32(b, 30), colours = U32(b, 46);
+  uint32_t offset = LittleEndian32(b, 10), infoSize = LittleEndian32(b, 14);
+  int32_t width = static_cast<int32_t>(LittleEndian32(b, 18)),
+          height = static_cast<int32_t>(LittleEndian32(b, 22));
+  uint16_t bpp = LittleEndian16(b, 28);
+  uint32_t compression = LittleEndian32(b, 30), colours = LittleEndian32(b, 46);
   if (compression != 0 && compression != 3) return Status::Error("compressed BMP");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return Status::Error("BMP depth");
   bool topDown = height < 0;

@@ -6,20 +6,6 @@
 #include "resources/embedded.h"
 
 namespace dovorez {
-namespace {
-
-uint32_t U32(std::string_view b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-  return v;
-}
-uint16_t U16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                               (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-
-}  // namespace
-
 const Surface& FolderPicture() {
   static const Surface folder = [] {
     auto r = DecodeBmp(EmbeddedFolderBmp());
@@ -38,16 +24,19 @@ Surface ProgramIconPicture(int size) {
 }
 
 Result<CursorImage> DecodeCursor(std::string_view b) {
-  if (b.size() < 6 + 16 + 40 || U16(b, 0) != 0 || U16(b, 2) != 2 || U16(b, 4) < 1)
+  if (b.size() < 6 + 16 + 40 || LittleEndian16(b, 0) != 0 || LittleEndian16(b, 2) != 2 ||
+      LittleEndian16(b, 4) < 1)
     return Status::Error("not a cursor file");
-  const int hotX = U16(b, 10), hotY = U16(b, 12);
-  const size_t at = U32(b, 18);
+  const int hotX = LittleEndian16(b, 10), hotY = LittleEndian16(b, 12);
+  const size_t at = LittleEndian32(b, 18);
   if (at > b.size() || b.size() - at < 40) return Status::Error("truncated cursor");
-  const int32_t width = static_cast<int32_t>(U32(b, at + 4));
-  const int32_t height = static_cast<int32_t>(U32(b, at + 8)) / 2;  // XOR image above AND mask
-  if (U16(b, at + 14) != 1 || width <= 0 || height <= 0 || width > 256 || height > 256)
+  const int32_t width = static_cast<int32_t>(LittleEndian32(b, at + 4));
+  const int32_t height =
+      static_cast<int32_t>(LittleEndian32(b, at + 8)) / 2;  // XOR image above AND mask
+  if (LittleEndian16(b, at + 14) != 1 || width <= 0 || height <= 0 || width > 256 || height > 256)
     return Status::Error("only monochrome cursors up to 256 pixels are read");
-  const size_t palette = at + U32(b, at), stride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  const size_t palette = at + LittleEndian32(b, at),
+               stride = ((static_cast<size_t>(width) + 31) / 32) * 4;
   const size_t xorAt = palette + 8, andAt = xorAt + stride * static_cast<size_t>(height);
   if (andAt + stride * static_cast<size_t>(height) > b.size())
     return Status::Error("truncated cursor");

@@ -437,7 +437,11 @@ TEST(KxdPack, ShortenCutsAtACharacterAndSaysSo) {
 
 TEST(KxdPack, KeepsNoMoreRecordsThanTheSaverCountsUnlessAskedTo) {
   std::string tsv;
-  for (size_t i = 0; i <= kxd::kMaxRecords; ++i) tsv += "Q" + std::to_string(i) + "\tA\n";
+  for (size_t i = 0; i <= kxd::kMaxRecords; ++i) {
+    tsv += 'Q';
+    tsv += std::to_string(i);
+    tsv += "\tA\n";
+  }
   kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
   EXPECT_EQ(p.records, kxd::kMaxRecords + 1);
   EXPECT_EQ(p.kxd.size(), kxd::kMaxRecords * 351);

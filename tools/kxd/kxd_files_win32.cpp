@@ -10,6 +10,7 @@
 
 #include "base/utf8.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_status.h"
 #include "tools/kxd/kxd_files.h"
 
 namespace dovorez::kxd {
@@ -17,21 +18,6 @@ namespace {
 
 using win32::NullIfInvalid;
 using win32::UniqueFile;
-
-Status FromError(const std::string& path, DWORD err) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, err, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::string text = n ? WideToUtf8(std::wstring_view(buf, n)) : "error " + std::to_string(err);
-  if (buf) LocalFree(buf);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  text = path + ": " + text;
-  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND
-             ? Status::NotFound(std::move(text))
-             : Status::IoError(std::move(text));
-}
 
 std::optional<FileId> IdOf(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info{};
@@ -47,13 +33,14 @@ class Win32Input : public InputFile {
   Result<size_t> Read(char* buf, size_t size) override {
     DWORD got = 0;
     if (!::ReadFile(f_.get(), buf, static_cast<DWORD>(size), &got, nullptr))
-      return FromError(path_, GetLastError());
+      return win32::FileStatus(path_, GetLastError());
     return static_cast<size_t>(got);
   }
   Status Rewind() override {
     LARGE_INTEGER zero{};
-    return SetFilePointerEx(f_.get(), zero, nullptr, FILE_BEGIN) ? Status::Ok()
-                                                                 : FromError(path_, GetLastError());
+    return SetFilePointerEx(f_.get(), zero, nullptr, FILE_BEGIN)
+               ? Status::Ok()
+               : win32::FileStatus(path_, GetLastError());
   }
   FileId id() const override { return id_; }
 
@@ -69,10 +56,10 @@ Result<std::unique_ptr<InputFile>> InputFile::Open(const std::string& path) {
   UniqueFile f(NullIfInvalid(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-  if (!f) return FromError(path, GetLastError());
+  if (!f) return win32::FileStatus(path, GetLastError());
   if (GetFileType(f.get()) != FILE_TYPE_DISK) return Status::IoError(path + ": not a regular file");
   std::optional<FileId> id = IdOf(f.get());
-  if (!id) return FromError(path, GetLastError());
+  if (!id) return win32::FileStatus(path, GetLastError());
   return std::unique_ptr<InputFile>(std::make_unique<Win32Input>(path, std::move(f), *id));
 }
 

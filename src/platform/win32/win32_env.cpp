@@ -14,6 +14,7 @@
 #include "base/env.h"
 #include "base/utf8.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_status.h"
 
 namespace dovorez {
 namespace {
@@ -22,24 +23,7 @@ using win32::NullIfInvalid;
 using win32::UniqueFile;
 using win32::UniqueFind;
 
-std::string LastErrorText(DWORD err) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, err, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::string text = n ? WideToUtf8(std::wstring_view(buf, n)) : "error " + std::to_string(err);
-  if (buf) LocalFree(buf);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text;
-}
-
-Status FromError(const std::string& path, DWORD err) {
-  std::string text = path + ": " + LastErrorText(err);
-  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND
-             ? Status::NotFound(std::move(text))
-             : Status::IoError(std::move(text));
-}
+using win32::FileStatus;
 
 // A disk file opened for reading; a folder, device or pipe refused. Others
 // may go on writing, renaming and deleting it meanwhile, as they could
@@ -48,7 +32,7 @@ Result<UniqueFile> OpenDiskFile(const std::string& path) {
   UniqueFile f(NullIfInvalid(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-  if (!f) return FromError(path, GetLastError());
+  if (!f) return FileStatus(path, GetLastError());
   if (GetFileType(f.get()) != FILE_TYPE_DISK) return Status::IoError(path + ": not a regular file");
   return Result<UniqueFile>(std::move(f));
 }
@@ -78,7 +62,7 @@ class Win32Reader : public FileReader {
       if (!::ReadFile(f_.get(), buf + done, ask, &got, &at)) {
         DWORD err = GetLastError();
         if (err == ERROR_HANDLE_EOF) break;
-        return FromError(path_, err);
+        return FileStatus(path_, err);
       }
       if (got == 0) break;
       done += got;
@@ -117,7 +101,7 @@ class Win32Env : public Env {
     Result<UniqueFile> f = OpenDiskFile(path);
     if (!f.ok()) return f.status();
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f.value().get(), &size)) return FromError(path, GetLastError());
+    if (!GetFileSizeEx(f.value().get(), &size)) return FileStatus(path, GetLastError());
     return std::unique_ptr<FileReader>(std::make_unique<Win32Reader>(
         std::move(f).value(), static_cast<uint64_t>(size.QuadPart), path));
   }
@@ -131,7 +115,7 @@ class Win32Env : public Env {
     for (;;) {
       DWORD got = 0;
       if (!::ReadFile(f.get(), buf, sizeof buf, &got, nullptr))
-        return FromError(path, GetLastError());
+        return FileStatus(path, GetLastError());
       if (got == 0) break;
       data.append(buf, got);
     }
@@ -141,7 +125,7 @@ class Win32Env : public Env {
   Result<uint64_t> FileSize(const std::string& path) override {
     WIN32_FILE_ATTRIBUTE_DATA a{};
     if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &a))
-      return FromError(path, GetLastError());
+      return FileStatus(path, GetLastError());
     if (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       return Status::IoError(path + ": not a regular file");
     return (static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
@@ -173,9 +157,9 @@ class Win32Env : public Env {
                L".part";
         f.Reset(NullIfInvalid(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr)));
-        if (!f && GetLastError() != ERROR_FILE_EXISTS) return FromError(path, GetLastError());
+        if (!f && GetLastError() != ERROR_FILE_EXISTS) return FileStatus(path, GetLastError());
       }
-      if (!f) return FromError(path, ERROR_FILE_EXISTS);
+      if (!f) return FileStatus(path, ERROR_FILE_EXISTS);
       DWORD done = 0;
       if (!::WriteFile(f.get(), data.data(), static_cast<DWORD>(data.size()), &done, nullptr) ||
           done != data.size() || !FlushFileBuffers(f.get()))
@@ -186,7 +170,7 @@ class Win32Env : public Env {
       err = GetLastError();
     if (err != ERROR_SUCCESS) {
       DeleteFileW(temp.c_str());
-      return FromError(path, err);
+      return FileStatus(path, err);
     }
     return Status::Ok();
   }
@@ -204,7 +188,7 @@ class Win32Env : public Env {
       if (!parent.ok()) return parent;
     }
     if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-      return FromError(path, GetLastError());
+      return FileStatus(path, GetLastError());
     return Status::Ok();
   }
 };
@@ -217,3 +201,26 @@ Env& DefaultEnv() {
 }
 
 }  // namespace dovorez
+
+namespace dovorez::win32 {
+
+std::string LastErrorText(DWORD err) {
+  wchar_t* buf = nullptr;
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, err, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::string text = n ? WideToUtf8(std::wstring_view(buf, n)) : "error " + std::to_string(err);
+  if (buf) LocalFree(buf);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+Status FileStatus(const std::string& path, DWORD err) {
+  std::string text = path + ": " + LastErrorText(err);
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND
+             ? Status::NotFound(std::move(text))
+             : Status::IoError(std::move(text));
+}
+
+}  // namespace dovorez::win32
