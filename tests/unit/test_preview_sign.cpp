@@ -40,26 +40,46 @@ TEST(PreviewSign, GreyDotsOnAThreePixelGrid) {
     }
 }
 
+// The tall face lights the glyph's column 0, its row 0 and the row at the
+// line's height, the band's last dot row.
 TEST(PreviewSign, OneGlyphColumnPerTickFromColumnZero) {
-  Settings s;
-  s.bytQueColor = 3;
-  PreviewRun run(PreviewGlobals(151, 240, s));
-  test::TestFont font(40);
-  run.Tick();
-  const char32_t first = run.s().strChar[0];
-  EXPECT_EQ(run.s().lngCharW, 39);
-  EXPECT_EQ(run.s().lngDotColor[1], Rgb(128, 128, 255));
-  for (int col = 0; col < 40; ++col) {
-    if (col > 0) run.Tick();
-    // The column entered at lngRightX has moved left by 3 per later tick; check the newest.
-    for (int r = 0; r <= 40; ++r) {
-      Pixel want =
-          font.IsLit(first, col, r) && r < 41 ? run.s().lngDotColor[1] : PreviewSign::kUnlit;
-      ASSERT_EQ(run.window.screen().view().Row(60 + 3 * r)[150], want) << col << "," << r;
+  for (const char* face : {"ＭＳ ゴシック", test::kTallFace}) {
+    Settings s;
+    s.bytQueColor = 3;
+    s.strFontType = face;
+    PreviewRun run(PreviewGlobals(151, 240, s));
+    test::TestFont font(40, face == std::string(test::kTallFace));
+    run.Tick();
+    const char32_t first = run.s().strChar[0];
+    EXPECT_EQ(run.s().lngCharW, 39);
+    EXPECT_EQ(run.s().lngDotColor[1], Rgb(128, 128, 255));
+    for (int col = 0; col < 40; ++col) {
+      if (col > 0) run.Tick();
+      // The column entered at lngRightX has moved left by 3 per later tick; check the newest.
+      for (int r = 0; r <= 40; ++r) {
+        Pixel want = font.IsLit(first, col, r) ? Rgb(128, 128, 255) : PreviewSign::kUnlit;
+        ASSERT_EQ(run.window.screen().view().Row(60 + 3 * r)[150], want)
+            << face << " " << col << "," << r;
+      }
     }
+    run.Tick();
+    EXPECT_NE(run.s().strChar[0], first);  // 40 ticks for a 40-pixel glyph
   }
+}
+
+// A host that shrinks to nothing (or reports a negative size) gets a preview
+// of no pixels, which ticks without drawing anywhere.
+TEST(PreviewSign, AHostWithoutAreaGetsAnEmptyPreview) {
+  PreviewRun run(PreviewGlobals(152, 112));
   run.Tick();
-  EXPECT_NE(run.s().strChar[0], first);  // 40 ticks for a 40-pixel glyph
+  for (auto [w, h] : {std::pair{0, 0}, {-5, 40}, {40, -5}}) {
+    run.sign.Reshape(w, h);
+    EXPECT_EQ(run.sign.placement().width, std::max(0, w));
+    EXPECT_EQ(run.sign.placement().height, std::max(0, h));
+    MemoryWindow empty(run.sign.placement());
+    EXPECT_EQ(run.sign.Start(empty.image()), 25);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(run.sign.Tick(), 25);
+  }
 }
 
 TEST(PreviewSign, BlankThenAnswerInTheAnswerColour) {

@@ -3,8 +3,13 @@
 // plain one pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 
+#include "base/random.h"
+#include "base/utf8.h"
 #include "display/bitmap.h"
 #include "questions/cp932.h"
 #include "settings_dialog/settings_model.h"
@@ -22,6 +27,18 @@ Settings Speed(uint8_t spd) {
   return s;
 }
 
+// One 351-byte record: question and answer padded with spaces, the reserved byte, CR LF.
+std::string Record(const std::string& question, const std::string& answer) {
+  std::string q = cp932::Encode(question), a = cp932::Encode(answer);
+  return q + std::string(288 - q.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
+}
+
+// The lamp tile a lamp shows, read at its centre.
+Pixel Lamp(int tileX) { return LampBitmap().view().Row(4)[tileX + 4]; }
+Pixel ShownLamp(const ScreenRun& run, int x, int y) {
+  return run.window.screen().view().Row(y + 4)[x + 4];
+}
+
 TEST(InitSurface, WindowReachesOneScrollStepBeyondTheScreen) {
   EXPECT_EQ(PlaceWindow(ScreenGlobals(1024, 768, Speed(1))).width, 1044);
   EXPECT_EQ(PlaceWindow(ScreenGlobals(1024, 768, Speed(1))).height, 768);
@@ -29,11 +46,39 @@ TEST(InitSurface, WindowReachesOneScrollStepBeyondTheScreen) {
   EXPECT_EQ(PlaceWindow(ScreenGlobals(1024, 768, Speed(0))).width, 1054);
   EXPECT_EQ(PlaceWindow(test::PreviewGlobals(152, 112)).width, 152);
   EXPECT_EQ(PlaceWindow(test::PreviewGlobals(152, 112)).height, 112);
-  Globals g = ScreenGlobals(1024, 768);
-  EXPECT_EQ(GlyphCanvasSize(g).width, 49);
-  EXPECT_EQ(GlyphCanvasSize(g).height, 41);
-  EXPECT_EQ(TitleCanvasSize(g).width, 80);
-  EXPECT_EQ(TitleCanvasSize(g).height, 100);
+}
+
+// Fonts are opened at the dots per inch that the factor stands for: 1440 / factor.
+TEST(InitSurface, DotsPerInchFromTheFactor) {
+  const std::pair<int32_t, double> cases[] = {
+      {15, 96}, {12, 120}, {10, 144}, {1, 1440}, {0, 96}};  // 0: start-up never set it
+  for (auto [twips, dpi] : cases) EXPECT_EQ(DotsPerInch(twips), dpi) << twips;
+}
+
+// The hidden canvases are 735 x 615 (Picture1) and 1200 x 1500 (Picture2)
+// logical units: in pixels, the whole quotient by each direction's factor.
+TEST(InitSurface, CanvasesInPixelsAtEveryFactor) {
+  struct Case {
+    int32_t twipX, twipY;
+    int glyphW, glyphH, titleW, titleH;
+  };
+  const Case cases[] = {
+      {15, 15, 49, 41, 80, 100},     // 96 dpi
+      {12, 12, 61, 51, 100, 125},    // 120 dpi
+      {16, 16, 45, 38, 75, 93},      // 90 dpi
+      {8, 19, 91, 32, 150, 78},      // 180 dpi across, 76 down
+      {1, 1, 735, 615, 1200, 1500},  // 1440 dpi and beyond
+      {0, 0, 49, 41, 80, 100},       // globals start-up never set: read as 96 dpi
+  };
+  for (const Case& c : cases) {
+    Globals g;
+    g.lngTwipX = c.twipX;
+    g.lngTwipY = c.twipY;
+    EXPECT_EQ(GlyphCanvasSize(g).width, c.glyphW) << c.twipX;
+    EXPECT_EQ(GlyphCanvasSize(g).height, c.glyphH) << c.twipY;
+    EXPECT_EQ(TitleCanvasSize(g).width, c.titleW) << c.twipX;
+    EXPECT_EQ(TitleCanvasSize(g).height, c.titleH) << c.twipY;
+  }
 }
 
 TEST(ScreenSign, RightColumnAndColourTiles) {
@@ -73,10 +118,73 @@ TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
   EXPECT_GT(run.s().lngColPos, 0);
   // The title sits centred on the lamp grid; its top row is left for the first band.
   EXPECT_EQ(run.s().lngLineTop, ((480 - 190) / 2) / 10 * 10);
-  const int titleTop = run.s().lngLineTop;
-  run.Tick();
-  EXPECT_EQ(run.s().lngUpdTop, std::min(titleTop, run.s().lngLineTop));
-  EXPECT_EQ(run.s().lngUpdH, std::abs(run.s().lngLineTop - titleTop) + 10 * run.s().lngTextH);
+}
+
+// A sign whose window has not arrived yet has nothing to draw on.
+TEST(ScreenSign, ATickBeforeStartDrawsNothingAndAsksForNoMore) {
+  const Globals g = ScreenGlobals(200, 100);
+  MemoryWindow window(PlaceWindow(g));
+  test::TestRasteriser text;
+  test::MemEnv env;
+  test::RecordingBoxes boxes;
+  Messages messages(boxes);
+  ScreenSign sign(g, window, text, env, messages, {});
+  EXPECT_EQ(sign.Tick(), 0);
+  EXPECT_EQ(window.presents, 0);
+}
+
+// The first band reaches from the title's top row to the first line: from the
+// upper one's top to the lower one's bottom, and only the line itself when the
+// two are the same. The line comes from the second draw of the generator:
+// t = M × r′ + 1 rounded half to even, M = lngScrH − 10 · lngTextH, line = t \ 10 × 10.
+TEST(ScreenSign, FirstBandSpansTheTitleRowAndTheFirstLine) {
+  const int textH = 32;  // 24 points at 96 dpi
+  for (int height : {400, 768, 1000}) {
+    const int titleTop = ((height - 190) / 2) / 10 * 10;
+    const int m = height - 10 * textH;
+    auto lineFor = [m](uint64_t seed) {
+      Random r(seed);
+      r.Next();  // the record (the built-in question: always 0)
+      return static_cast<int>(std::nearbyint(m * r.Next() + 1)) / 10 * 10;
+    };
+    std::vector<uint64_t> seeds = {0, 1, 2, 3, 4};
+    for (uint64_t seed = 5; seed < 5000; ++seed)
+      if (lineFor(seed) == titleTop) {
+        seeds.push_back(seed);  // a first line on the title's own row
+        break;
+      }
+    for (uint64_t seed : seeds) {
+      ScreenRun run(ScreenGlobals(40, height), {seed, true, true});
+      run.RunIntro();
+      run.Tick();
+      const int line = lineFor(seed);
+      EXPECT_EQ(run.window.lastTop, std::min(line, titleTop)) << height << " seed " << seed;
+      EXPECT_EQ(run.window.lastRows, std::abs(line - titleTop) + 10 * textH)
+          << height << " seed " << seed;
+      if (line == titleTop) {
+        EXPECT_EQ(run.window.lastRows, 10 * textH);
+      }
+    }
+  }
+}
+
+// A title wider than the board starts left of it, at a negative lngTitleX
+// (halved with the quotient truncated toward zero); its left part is lost.
+TEST(ScreenSign, TitleWiderThanTheBoardLosesItsLeftPart) {
+  ScreenRun run(ScreenGlobals(290, 300));  // speed 1: a 310-pixel board
+  for (int i = 0; i < 1 + 19; ++i) run.Tick();
+  // "DO Vorez" is 8 half-width characters, 9 pixels each: 72 lamps. (310 − 720) / 2 =
+  // −205, so the title starts at −200 and title column 20 is the board's first lamp.
+  test::TestFont font(19);
+  const std::u32string title = U"DO Vorez";
+  const int top = ((300 - 190) / 2) / 10 * 10;
+  for (int ty = 0; ty < 19; ++ty)
+    for (int lamp = 0; lamp < 31; ++lamp) {
+      const int column = 20 + lamp;
+      const bool lit = font.IsLit(title[static_cast<size_t>(column / 9)], column % 9, ty);
+      ASSERT_EQ(ShownLamp(run, 10 * lamp, top + 10 * ty), Lamp(lit ? 3 : 67))
+          << "row " << ty << " lamp " << lamp;
+    }
 }
 
 TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
@@ -104,39 +212,102 @@ TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
   EXPECT_GT(lit, 100);
 }
 
-// Feeds a one-record file and counts NextChar calls by watching the mode.
+// Feeds a one-record file and counts NextChar calls by watching the mode: a
+// question of n characters and an answer of m take n + m + 2 calls, an empty
+// one only its blank.
 TEST(ScreenSign, RecordTakesNPlusMPlusTwoCharacters) {
-  test::MemEnv env;
-  std::string q = cp932::Encode("ＡＢＣ"), a = cp932::Encode("xy");
-  env.files["q.kxd"] =
-      q + std::string(288 - q.size(), ' ') + a + std::string(60 - a.size(), ' ') + " \r\n";
-  Settings s;
-  s.strFilePath = "q.kxd";
-  ScreenRun run(ScreenGlobals(300, 200, s), {}, &env);
-  run.RunIntro();
-  std::vector<int> modes;
-  std::u32string chars;
-  for (int i = 0; i < 2 * (3 + 2 + 2); ++i) {
-    run.sign.NextChar();
-    modes.push_back(run.s().bytMode);
-    chars += run.s().strChar;
+  struct Case {
+    const char* question;
+    const char* answer;
+    std::vector<int> modes;
+    std::u32string chars;
+  };
+  const Case cases[] = {
+      {"ＡＢＣ", "xy", {1, 1, 1, 2, 3, 3, 0}, U"ＡＢＣ\u3000xy\u3000"},
+      {"", "xy", {2, 3, 3, 0}, U"\u3000xy\u3000"},
+      {"ＡＢＣ", "", {1, 1, 1, 2, 0}, U"ＡＢＣ\u3000\u3000"},
+      {"", "", {2, 0}, U"\u3000\u3000"},
+  };
+  for (const Case& c : cases) {
+    test::MemEnv env;
+    env.files["q.kxd"] = Record(c.question, c.answer);
+    Settings s;
+    s.strFilePath = "q.kxd";
+    ScreenRun run(ScreenGlobals(300, 200, s), {}, &env);
+    run.RunIntro();
+    std::vector<int> modes;
+    std::u32string chars;
+    for (size_t i = 0; i < 2 * c.modes.size(); ++i) {
+      run.sign.NextChar();
+      modes.push_back(run.s().bytMode);
+      chars += run.s().strChar;
+    }
+    std::vector<int> twice = c.modes;
+    twice.insert(twice.end(), c.modes.begin(), c.modes.end());
+    EXPECT_EQ(modes, twice) << c.question << "/" << c.answer;
+    EXPECT_EQ(chars, c.chars + c.chars) << c.question << "/" << c.answer;
+    EXPECT_EQ(run.sign.questions().intQueCount(), 1);
   }
-  EXPECT_EQ(modes, (std::vector<int>{1, 1, 1, 2, 3, 3, 0, 1, 1, 1, 2, 3, 3, 0}));
-  EXPECT_EQ(chars, U"ＡＢＣ\u3000xy\u3000ＡＢＣ\u3000xy\u3000");
-  EXPECT_EQ(run.sign.questions().intQueCount(), 1);
 }
 
-TEST(ScreenSign, NewLinesAreLampRowsWithinTheScreen) {
-  ScreenRun run(ScreenGlobals(300, 768));
-  run.RunIntro();
-  const int m = 768 - 10 * run.s().lngTextH;
-  for (int i = 0; i < 300; ++i) {
-    while (run.s().bytMode != 0) run.sign.NextChar();
-    run.sign.NextChar();
-    EXPECT_EQ(run.s().lngLineTop % 10, 0);
-    EXPECT_GE(run.s().lngLineTop, 0);
-    EXPECT_LE(run.s().lngLineTop, m + 1);
-    EXPECT_EQ(run.s().lngQueNo, 0);  // built-in question
+// floor(intQueCount × r) reaches every record, the last one too, and each
+// about as often as the others.
+TEST(ScreenSign, EveryRecordIsChosenAboutEquallyOften) {
+  for (int records : {2, 3, 7}) {
+    test::MemEnv env;
+    std::string file;
+    for (int i = 0; i < records; ++i) file += Record(U32ToUtf8(std::u32string(1, U'Ａ' + i)), "");
+    env.files["q.kxd"] = file;
+    Settings s;
+    s.strFilePath = "q.kxd";
+    ScreenRun run(ScreenGlobals(100, 400, s), {3, true, false}, &env);
+    std::map<char32_t, int> seen;
+    const int questions = 700 * records;
+    for (int i = 0; i < questions; ++i) {
+      run.sign.NextChar();  // the question's only character
+      ++seen[run.s().strChar[0]];
+      run.sign.NextChar();  // its blank
+      run.sign.NextChar();  // the empty answer's blank
+    }
+    ASSERT_EQ(seen.size(), static_cast<size_t>(records));
+    for (auto [c, n] : seen) {
+      EXPECT_GT(n, 700 * 3 / 4) << records << " records, " << U32ToUtf8(std::u32string(1, c));
+      EXPECT_LT(n, 700 * 5 / 4) << records << " records, " << U32ToUtf8(std::u32string(1, c));
+    }
+  }
+}
+
+// Lines start on lamp rows from 0 up to (M + 1) \ 10 × 10; on a screen lower
+// than one line M is negative and lines start at 0 or above the top. Every
+// row in that range comes up.
+TEST(ScreenSign, NewLinesCoverEveryLampRowTheRangeAllows) {
+  struct Case {
+    int height;
+    uint8_t size;
+    int lowest, highest;
+  };
+  const Case cases[] = {
+      {768, 0, 0, 550},   // lngTextH 21: M = 558
+      {768, 1, 0, 440},   // lngTextH 32: M = 448
+      {320, 1, 0, 0},     // M = 0
+      {200, 1, -110, 0},  // M = −120: t from −119 to 1
+  };
+  test::MemEnv env;
+  env.files["blank.kxd"] = Record("", "");  // two calls per question
+  for (const Case& c : cases) {
+    Settings s;
+    s.strFilePath = "blank.kxd";
+    s.bytFontSize = c.size;
+    ScreenRun run(ScreenGlobals(60, c.height, s), {11, true, false}, &env);
+    std::set<int> tops;
+    for (int i = 0; i < 5000; ++i) {
+      run.sign.NextChar();
+      tops.insert(run.s().lngLineTop);
+      run.sign.NextChar();
+    }
+    std::set<int> want;
+    for (int top = c.lowest; top <= c.highest; top += 10) want.insert(top);
+    EXPECT_EQ(tops, want) << c.height << " high, size " << int(c.size);
   }
 }
 
@@ -160,43 +331,65 @@ TEST(ScreenSign, CharacterStaysFloorOfWidthMinusOneOverStepPlusOneTicks) {
   }
 }
 
-TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtTheEntryColumn) {
-  ScreenRun run(ScreenGlobals(400, 300, Speed(0)));
-  run.RunIntro();
-  const Surface& lamps = LampBitmap();
-  test::TestFont font(32);  // 24 points at 96 dpi
-  for (int t = 0; t < 40; ++t) {
-    int colPos = run.s().lngColPos > run.s().lngCharW ? 0 : run.s().lngColPos;
-    run.Tick();
-    char32_t c = run.s().strChar[0];
-    const int entry = run.s().lngRightX - 30;
-    for (int r = 0; r <= run.s().lngTextH; ++r) {
-      int y = run.s().lngLineTop + 10 * r;
-      if (y + 4 >= run.s().lngScrH || y < run.s().lngUpdTop ||
-          y >= run.s().lngUpdTop + run.s().lngUpdH)
-        continue;
-      for (int j = 0; j < 3; ++j) {
-        bool lit = font.IsLit(c, colPos + 1 + j, r) && colPos + 1 + j < 49 && r < 41;
-        Pixel want = lamps.view().Row(4)[(lit ? 3 : 67) + 4];
-        ASSERT_EQ(run.window.screen().view().Row(y + 4)[entry + 10 * j + 4], want)
-            << "tick " << t << " row " << r << " lamp " << j;
+// Every tick feeds three lamps at the entry column lngRightX − 10 · lngStep,
+// showing the glyph columns after the ones already fed, on every lamp row of
+// the line and on the row below it. On a 400-pixel screen the board is
+// 400 + 10 · lngStep wide and the entry column is 390 at every speed. The
+// tall face lights the glyph's first and last rows too.
+TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtEverySpeed) {
+  for (const char* face : {"ＭＳ ゴシック", test::kTallFace}) {
+    for (uint8_t spd = 0; spd < 3; ++spd) {
+      Settings s = Speed(spd);
+      s.strFontType = face;
+      // 400 high: the first line starts at 0 to 80, above the title's row 100,
+      // so the first band holds the whole line and the row below it.
+      ScreenRun run(ScreenGlobals(400, 400, s));
+      run.RunIntro();
+      const int board = 400 + 10 * (3 - spd);
+      test::TestFont font(32, face == std::string(test::kTallFace));  // 24 points at 96 dpi
+      for (int t = 0; t < 40; ++t) {
+        const int fed = run.s().lngColPos > run.s().lngCharW ? 0 : run.s().lngColPos;
+        run.Tick();
+        const char32_t c = run.s().strChar[0];
+        for (int r = 0; r <= 32; ++r) {
+          const int y = run.s().lngLineTop + 10 * r;
+          if (y + 4 >= 400) continue;
+          for (int j = 0; j < 3; ++j) {
+            const int x = 390 + 10 * j, column = fed + 1 + j;
+            if (x + 4 >= board) continue;
+            const bool lit = font.IsLit(c, column, r) && column < 49;  // the canvas is 49 wide
+            ASSERT_EQ(ShownLamp(run, x, y), Lamp(lit ? 3 : 67))
+                << face << " speed " << int(spd) << " tick " << t << " row " << r << " lamp " << j;
+          }
+        }
       }
     }
   }
 }
 
+// The rows presented lie in the band from the upper to the lower of the
+// current and the previous line; the plain buffer presents the whole band.
 TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
   for (bool plain : {true, false}) {
     ScreenRun run(ScreenGlobals(300, 400), {1, true, plain});
     run.RunIntro();
+    int previous = 0, line = run.s().lngLineTop;  // the title's top row
+    const int lineRows = 10 * 32;
     for (int i = 0; i < 300; ++i) {
-      int before = run.window.presents;
+      const int before = run.window.presents;
+      const bool newQuestion = run.s().bytMode == 0 && run.s().lngColPos > run.s().lngCharW;
       run.Tick();
+      if (newQuestion) {
+        previous = line;
+        line = run.s().lngLineTop;
+      }
       if (run.window.presents == before) continue;  // nothing in the band changed
-      EXPECT_GE(run.window.lastTop, run.s().lngUpdTop);
-      EXPECT_LE(run.window.lastTop + run.window.lastRows, run.s().lngUpdTop + run.s().lngUpdH);
+      const int top = std::min(previous, line), bottom = std::max(previous, line) + lineRows;
+      EXPECT_GE(run.window.lastTop, top);
+      EXPECT_LE(run.window.lastTop + run.window.lastRows, bottom);
       if (plain) {
-        EXPECT_EQ(run.window.lastRows, run.s().lngUpdH);
+        EXPECT_EQ(run.window.lastTop, top);
+        EXPECT_EQ(run.window.lastRows, bottom - top);
       }
     }
   }
