@@ -64,7 +64,8 @@ TEST(BackBuffer, BothFollowBlockCopiesUnderAnyUse) {
       {97, 20, 20, 80},   {45, 12, 10, 30},
       {60, 9, 7, 50},   // a shift that does not divide the moving part
       {50, 8, 20, 40},  // lngRightX beyond width − shift: the moving part is width − shift
-      {40, 6, 40, 30},  // a shift as wide as the moving part
+      {80, 6, 40, 30},  // a shift wider than the moving part
+      {80, 6, 40, 40},  // a shift as wide as the moving part
       {30, 5, 0, 20},   // nothing moves
       {30, 5, 10, 0},   // nothing scrolls
   };
@@ -111,6 +112,15 @@ TEST(BackBuffer, BothFollowBlockCopiesUnderAnyUse) {
       m.CopyOut(0, l.h, true);
       m.CopyOut(0, l.h, false);
     }
+  }
+}
+
+// A size below zero (a window that lost its area) is an empty buffer.
+TEST(BackBuffer, ANegativeSizeIsEmpty) {
+  for (bool ring : {false, true}) {
+    auto b = ring ? MakeRingBackBuffer(-5, -3, 30, 0) : MakePlainBackBuffer(-5, -3, 30, 0);
+    EXPECT_EQ(b->width(), 0);
+    EXPECT_EQ(b->height(), 0);
   }
 }
 

@@ -99,6 +99,7 @@ TEST(ScreenSign, FirstFrameIsUnlitLampsEverywhere) {
   ScreenRun run(ScreenGlobals(97, 64));
   EXPECT_EQ(run.window.presents, 0);  // nothing reaches the window before the first tick
   run.Tick();
+  EXPECT_EQ(run.window.presents, 1);  // the intro presents the whole board at once
   const Surface& lamps = LampBitmap();
   PixelView shown = run.window.screen().view();
   for (int y = 0; y < shown.height; ++y)
@@ -118,6 +119,60 @@ TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
   EXPECT_GT(run.s().lngColPos, 0);
   // The title sits centred on the lamp grid; its top row is left for the first band.
   EXPECT_EQ(run.s().lngLineTop, ((480 - 190) / 2) / 10 * 10);
+}
+
+// A sign that asks for the waits it was given, then for none.
+class ScriptedSign : public Sign {
+ public:
+  explicit ScriptedSign(std::vector<int> waits) : waits_(std::move(waits)) {}
+  Placement placement() const override { return {0, 0, 4, 3}; }
+  int Start(PixelView) override { return Next(); }
+  int Tick() override { return Next(); }
+  bool Input(SignInput) override { return true; }
+  void Reshape(int, int) override {}
+
+ private:
+  int Next() { return i_ < waits_.size() ? waits_[i_++] : 0; }
+  std::vector<int> waits_;
+  size_t i_ = 0;
+};
+
+// The in-memory window's loop (dovorez-render's): ticks until the sign asks
+// for no more, the count runs out or the caller stops it, adding up the waits.
+TEST(MemoryWindow, RunsTicksUntilTheSignIsOverTheCountRunsOutOrItIsStopped) {
+  struct Case {
+    std::vector<int> waits;  // Start's, then each tick's
+    long long ticks;
+    int stopAfter;  // `after` returns false after this tick; 0: never
+    long long ran;
+    int64_t elapsed;
+  };
+  const Case cases[] = {
+      {{100, 100, 50, 50, 0}, 1000, 0, 4, 300},
+      {{100, 100, 50, 50, 0}, 2, 0, 2, 200},
+      {{100, 100, 50, 50, 0}, 1000, 3, 3, 250},
+      {{0, 100}, 1000, 0, 0, 0},  // over before the first tick
+      {{100, 100}, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedSign sign(c.waits);
+    MemoryWindow window(sign.placement());
+    std::vector<long long> seen;
+    const long long ran = window.Run(sign, c.ticks, [&](long long n) {
+      seen.push_back(n);
+      return n != c.stopAfter;
+    });
+    EXPECT_EQ(ran, c.ran);
+    EXPECT_EQ(window.elapsedMs, c.elapsed);
+    std::vector<long long> want;
+    for (long long n = 1; n <= c.ran; ++n) want.push_back(n);
+    EXPECT_EQ(seen, want);
+  }
+  ScriptedSign sign({25, 25, 0});
+  MemoryWindow window(sign.placement());
+  EXPECT_EQ(window.Run(sign, 10), 2);  // no `after`
+  EXPECT_EQ(window.elapsedMs, 50);
+  EXPECT_EQ(window.delay, 0);
 }
 
 // A sign whose window has not arrived yet has nothing to draw on.
@@ -335,31 +390,49 @@ TEST(ScreenSign, CharacterStaysFloorOfWidthMinusOneOverStepPlusOneTicks) {
 // showing the glyph columns after the ones already fed, on every lamp row of
 // the line and on the row below it. On a 400-pixel screen the board is
 // 400 + 10 · lngStep wide and the entry column is 390 at every speed. The
-// tall face lights the glyph's first and last rows too.
+// tall face lights the glyph's first and last rows too; at 90 dpi the glyph
+// canvas is 45 × 38 pixels and the largest font 43 pixels high, so its lowest
+// glyph rows are cut at the canvas's edge.
 TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtEverySpeed) {
-  for (const char* face : {"ＭＳ ゴシック", test::kTallFace}) {
+  struct Case {
+    const char* face;
+    double dpi;
+    uint8_t size;
+    int em, canvasW, canvasH;
+  };
+  const Case cases[] = {
+      {"ＭＳ ゴシック", 96, 1, 32, 49, 41},  // 24 points
+      {test::kTallFace, 96, 1, 32, 49, 41},
+      {"ＭＳ ゴシック", 90, 2, 43, 45, 38},  // 34 points: (2 + 2) × 8 × 16 \ 15
+  };
+  for (const Case& c : cases) {
     for (uint8_t spd = 0; spd < 3; ++spd) {
       Settings s = Speed(spd);
-      s.strFontType = face;
-      // 400 high: the first line starts at 0 to 80, above the title's row 100,
-      // so the first band holds the whole line and the row below it.
-      ScreenRun run(ScreenGlobals(400, 400, s));
+      s.strFontType = c.face;
+      s.bytFontSize = c.size;
+      PlatformFacts f;
+      f.virtualWidth = f.virtualHeight = 400;
+      f.dpiX = f.dpiY = c.dpi;
+      // 400 high: the first line starts at most at 80, above the title's row
+      // (100 or more), so the first band holds the whole line and the row below it.
+      ScreenRun run(DecideStartup("/s", f, [&] { return Result<Settings>(s); }).globals);
       run.RunIntro();
       const int board = 400 + 10 * (3 - spd);
-      test::TestFont font(32, face == std::string(test::kTallFace));  // 24 points at 96 dpi
+      test::TestFont font(c.em, c.face == std::string(test::kTallFace));
       for (int t = 0; t < 40; ++t) {
         const int fed = run.s().lngColPos > run.s().lngCharW ? 0 : run.s().lngColPos;
         run.Tick();
-        const char32_t c = run.s().strChar[0];
-        for (int r = 0; r <= 32; ++r) {
+        const char32_t ch = run.s().strChar[0];
+        for (int r = 0; r <= c.em; ++r) {
           const int y = run.s().lngLineTop + 10 * r;
-          if (y + 4 >= 400) continue;
+          if (y < 0 || y + 4 >= 400) continue;
           for (int j = 0; j < 3; ++j) {
             const int x = 390 + 10 * j, column = fed + 1 + j;
             if (x + 4 >= board) continue;
-            const bool lit = font.IsLit(c, column, r) && column < 49;  // the canvas is 49 wide
+            const bool lit = font.IsLit(ch, column, r) && column < c.canvasW && r < c.canvasH;
             ASSERT_EQ(ShownLamp(run, x, y), Lamp(lit ? 3 : 67))
-                << face << " speed " << int(spd) << " tick " << t << " row " << r << " lamp " << j;
+                << c.face << " " << c.dpi << " dpi, speed " << int(spd) << " tick " << t << " row "
+                << r << " lamp " << j;
           }
         }
       }

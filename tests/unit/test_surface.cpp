@@ -116,6 +116,13 @@ struct BmpSpec {
   int colorsUsed = -1;  // what the header says; -1: the palette's length
 };
 
+// n palette indices 0 and 1 in a pattern from `seed`.
+std::vector<uint32_t> Bits(int n, unsigned seed) {
+  std::vector<uint32_t> v;
+  for (int i = 0; i < n; ++i) v.push_back((seed >> (i % 7)) & 1);
+  return v;
+}
+
 std::string Bmp(const BmpSpec& b) {
   auto put32 = [](std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -169,8 +176,9 @@ std::string Bmp(const BmpSpec& b) {
 TEST(DecodeBmp, ReadsEveryDepthInEitherRowOrder) {
   const Pixel red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, grey = 0x636363;
   const BmpSpec specs[] = {
-      // 1 bit: 9 pixels need two bytes and two bytes of padding per row.
+      // 1 bit: 9 pixels need two bytes and two bytes of padding per row, 33 need eight.
       {9, 2, 1, false, {kBlack, kWhite}, {1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 1}},
+      {33, 2, 1, false, {kBlack, kWhite}, Bits(66, 0x2D)},
       {3, 2, 4, true, {kBlack, red, green, blue}, {1, 2, 3, 3, 0, 1}},
       {3, 3, 8, false, {kBlack, red, green, blue, grey}, {4, 0, 1, 2, 3, 4, 1, 1, 2}},
       {3, 2, 24, false, {}, {red, green, blue, grey, 0x123456, kWhite}},
@@ -193,18 +201,23 @@ TEST(DecodeBmp, ReadsEveryDepthInEitherRowOrder) {
 }
 
 TEST(DecodeBmp, ColoursUsedBoundsThePalette) {
-  // Two colours declared: index 3 lies beyond them and reads as entry 0.
-  BmpSpec spec{2, 1, 4, false, {0x111111, 0x222222}, {1, 3}};
+  // Two colours declared: indices 2 and 3 lie beyond them and read as entry 0.
+  BmpSpec spec{4, 1, 4, false, {0x111111, 0x222222, 0x333333, 0x444444}, {1, 2, 3, 0}};
   spec.colorsUsed = 2;
   auto r = DecodeBmp(Bmp(spec));
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value().view().Row(0)[0], 0x222222u);
-  EXPECT_EQ(r.value().view().Row(0)[1], 0x111111u);
-  // Without a count, an 8-bit file has 256 entries; this one holds only 4 of them.
-  spec = {1, 1, 8, false, {kBlack, kWhite, 0x333333, 0x444444}, {3}};
+  const Pixel want[] = {0x222222, 0x111111, 0x111111, 0x111111};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(r.value().view().Row(0)[x], want[x]) << x;
+  // Without a count, a file has 2^depth entries: this 1-bit one holds its two.
+  spec = {1, 1, 1, false, {kBlack, kWhite}, {1}};
+  spec.colorsUsed = 0;
+  ASSERT_TRUE(DecodeBmp(Bmp(spec)).ok());
+  EXPECT_EQ(DecodeBmp(Bmp(spec)).value().view().Row(0)[0], kWhite);
+  // An 8-bit file has 256; this one holds 64 of them.
+  spec = {1, 1, 8, false, std::vector<Pixel>(64, kWhite), {3}};
   spec.colorsUsed = 0;
   EXPECT_FALSE(DecodeBmp(Bmp(spec)).ok());
-  spec.colorsUsed = 4;
+  spec.colorsUsed = 64;
   EXPECT_TRUE(DecodeBmp(Bmp(spec)).ok());
 }
 
@@ -220,6 +233,7 @@ TEST(DecodeBmp, RefusesWhatItCannotRead) {
       {"16 bits", {1, 1, 16, false, {}, one}, false},
       {"run-length compressed", {1, 1, 8, false, {kBlack}, {0}, 1}, false},
       {"no width", {0, 1, 24, false, {}, {}}, false},
+      {"no height", {1, 0, 24, false, {}, {}}, false},
       {"4096 wide", {4096, 1, 24, false, {}, std::vector<uint32_t>(4096)}, true},
       {"4097 wide", {4097, 1, 24, false, {}, std::vector<uint32_t>(4097)}, false},
       {"4096 high", {1, 4096, 24, false, {}, std::vector<uint32_t>(4096)}, true},
@@ -231,6 +245,13 @@ TEST(DecodeBmp, RefusesWhatItCannotRead) {
   std::string f = Bmp({3, 2, 24, false, {}, std::vector<uint32_t>(6)});
   EXPECT_TRUE(DecodeBmp(f).ok());
   f.pop_back();
+  EXPECT_FALSE(DecodeBmp(f).ok());
+  // Not "BM" at the start.
+  f = Bmp({3, 2, 24, false, {}, std::vector<uint32_t>(6)});
+  f[0] = 'X';
+  EXPECT_FALSE(DecodeBmp(f).ok());
+  f[0] = 'B';
+  f[1] = 'A';
   EXPECT_FALSE(DecodeBmp(f).ok());
 }
 
