@@ -255,6 +255,15 @@ TEST(DecodeBmp, RefusesWhatItCannotRead) {
   EXPECT_FALSE(DecodeBmp(f).ok());
 }
 
+// The numbers of BMP, CUR and ICO files: the low byte first.
+TEST(LittleEndian, TheLowByteComesFirst) {
+  const std::string b = "\x78\x56\x34\x12\xFF";
+  EXPECT_EQ(LittleEndian32(b, 0), 0x12345678u);
+  EXPECT_EQ(LittleEndian32(b, 1), 0xFF123456u);
+  EXPECT_EQ(LittleEndian16(b, 0), 0x5678u);
+  EXPECT_EQ(LittleEndian16(b, 3), 0xFF12u);
+}
+
 TEST(DecodeBmp, RejectsDamagedFiles) {
   EXPECT_FALSE(DecodeBmp("").ok());
   EXPECT_FALSE(DecodeBmp(std::string(60, 'B')).ok());
