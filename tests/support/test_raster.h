@@ -8,7 +8,11 @@
 // column and row and the row at the line's height.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/utf8.h"
 #include "display/text_raster.h"
@@ -55,12 +59,18 @@ class TestFont : public Font {
 
 class TestRasteriser : public TextRasteriser {
  public:
+  // `tallFaces`: the faces whose glyphs are tall (kTallFace unless told).
+  explicit TestRasteriser(std::vector<std::string> tallFaces = {kTallFace})
+      : tallFaces_(std::move(tallFaces)) {}
   std::unique_ptr<Font> OpenFont(const std::string& face, double points, double dpi) override {
     faces.push_back(face);
-    return std::make_unique<TestFont>(static_cast<int>(std::lround(points * dpi / 72.0)),
-                                      face == kTallFace);
+    const bool tall = std::find(tallFaces_.begin(), tallFaces_.end(), face) != tallFaces_.end();
+    return std::make_unique<TestFont>(static_cast<int>(std::lround(points * dpi / 72.0)), tall);
   }
   std::vector<std::string> faces;
+
+ private:
+  std::vector<std::string> tallFaces_;
 };
 
 }  // namespace dovorez::test

@@ -95,16 +95,103 @@ TEST(ScreenSign, RightColumnAndColourTiles) {
   EXPECT_EQ(run.s().lngAnsDot, 51);
 }
 
+// The first tick covers the whole window with unlit lamps, whatever the
+// window's pixels held before.
 TEST(ScreenSign, FirstFrameIsUnlitLampsEverywhere) {
-  ScreenRun run(ScreenGlobals(97, 64));
-  EXPECT_EQ(run.window.presents, 0);  // nothing reaches the window before the first tick
-  run.Tick();
-  EXPECT_EQ(run.window.presents, 1);  // the intro presents the whole board at once
+  const Globals g = ScreenGlobals(97, 64);
+  MemoryWindow window(PlaceWindow(g));
+  Fill(window.image(), kWhite);
+  test::TestRasteriser text;
+  test::MemEnv env;
+  test::RecordingBoxes boxes;
+  Messages messages(boxes);
+  ScreenSign sign(g, window, text, env, messages, {});
+  sign.Start(window.image());
+  EXPECT_EQ(window.presents, 0);  // nothing reaches the window before the first tick
+  sign.Tick();
+  EXPECT_EQ(window.presents, 1);  // the intro presents the whole board at once
   const Surface& lamps = LampBitmap();
-  PixelView shown = run.window.screen().view();
-  for (int y = 0; y < shown.height; ++y)
-    for (int x = 0; x < shown.width; ++x)
-      ASSERT_EQ(shown.Row(y)[x], lamps.view().Row(y % 10)[67 + x % 10]) << x << "," << y;
+  for (PixelView v : {window.image(), window.screen().view()})
+    for (int y = 0; y < v.height; ++y)
+      for (int x = 0; x < v.width; ++x)
+        ASSERT_EQ(v.Row(y)[x], lamps.view().Row(y % 10)[67 + x % 10]) << x << "," << y;
+}
+
+// The strip sheet the intro builds below the lamp sheet: for each 3-bit
+// pattern p a row of strips at y = 16 + 10p, the question's in columns 0-29
+// and the answer's in 30-59, lamp j lit when bit j of p is set; nothing is
+// drawn in columns 60-79.
+TEST(ScreenSign, StripSheetHoldsEveryPatternInBothColours) {
+  Settings s;
+  s.bytQueColor = 2;  // red, tile x 35
+  s.bytAnsColor = 3;  // blue, tile x 51
+  ScreenRun run(ScreenGlobals(200, 100, s));
+  run.Tick();  // the intro's first tick builds it
+  const PixelView t = run.sign.tiles().view(), lamps = LampBitmap().view();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 80; ++x) ASSERT_EQ(t.Row(y)[x], lamps.Row(y)[x]) << x << "," << y;
+  for (int p = 0; p < 8; ++p)
+    for (int c = 0; c < 2; ++c)
+      for (int j = 0; j < 3; ++j) {
+        const int tileX = (p >> j) & 1 ? (c == 0 ? 35 : 51) : 67;
+        for (int y = 0; y < 10; ++y)
+          for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(t.Row(16 + 10 * p + y)[30 * c + 10 * j + x], lamps.Row(y)[tileX + x])
+                << "pattern " << p << (c ? " answer" : " question") << " lamp " << j;
+      }
+  for (int y = 16; y < 96; ++y)
+    for (int x = 60; x < 80; ++x) ASSERT_EQ(t.Row(y)[x], kBlack) << x << "," << y;
+}
+
+// Every column and row of the title is revealed and wiped, the first and the
+// last too: with a title face that lights its whole cell, each title pixel is
+// lit after the reveal (rows N − 1 up to 0 of a title N pixels high; the
+// face's row N below the line is never revealed) and none after the wipe.
+TEST(ScreenSign, TheIntroRevealsAndWipesEveryTitlePixel) {
+  ScreenRun run(ScreenGlobals(1000, 400), {}, nullptr, {"ＭＳ 明朝"});
+  test::TestFont font(19, true);
+  const std::u32string title = U"DO Vorez";       // 8 half-width characters, 9 pixels each
+  const int left = ((1020 - 720) / 2) / 10 * 10;  // speed 1: a 1020-pixel board
+  const int top = ((400 - 190) / 2) / 10 * 10;
+  auto check = [&](bool wiped) {
+    for (int ty = 0; ty <= 19; ++ty)
+      for (int gx = 0; gx < 72; ++gx) {
+        const bool lit =
+            !wiped && ty < 19 && font.IsLit(title[static_cast<size_t>(gx / 9)], gx % 9, ty);
+        ASSERT_EQ(ShownLamp(run, left + 10 * gx, top + 10 * ty), Lamp(lit ? 3 : 67))
+            << (wiped ? "wiped" : "revealed") << " row " << ty << " column " << gx;
+      }
+  };
+  for (int i = 0; i < 1 + 19; ++i) run.Tick();  // set-up, then title rows 18 up to 0
+  check(false);
+  run.RunIntro();
+  check(true);
+}
+
+// A board that changes size (XScreenSaver's window grows, a monitor comes) is
+// one scroll step wider than the new size and starts afresh: the same as a
+// sign started at that size.
+TEST(ScreenSign, ANewSizeStartsAfresh) {
+  ScreenRun grown(ScreenGlobals(200, 150), {5, true, false});
+  for (int i = 0; i < 5; ++i) grown.Tick();  // in the intro: no random draws yet
+  grown.sign.Reshape(260, 170);
+  EXPECT_EQ(grown.sign.placement().width, 280);  // speed 1: 20 pixels more
+  EXPECT_EQ(grown.sign.placement().height, 170);
+  MemoryWindow window(grown.sign.placement());
+  grown.sign.Start(window.image());
+  ScreenRun fresh(ScreenGlobals(260, 170), {5, true, false});
+  for (int i = 0; i < 150; ++i) {
+    grown.sign.Tick();
+    fresh.Tick();
+  }
+  const PixelView a = window.image(), b = fresh.window.image();
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) ASSERT_EQ(a.Row(y)[x], b.Row(y)[x]) << x << "," << y;
+  grown.sign.Reshape(-30, -5);  // no area left
+  EXPECT_EQ(grown.sign.placement().width, 0);
+  EXPECT_EQ(grown.sign.placement().height, 0);
 }
 
 TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
