@@ -35,7 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CodecCase{"wave_dash_is_fullwidth_tilde", "\x81\x60", "\uff5e"},
                       CodecCase{"nec_row13_circled_one", "\x87\x40", "\u2460"},
                       CodecCase{"ibm_extension", "\xfa\x5c", "\u7e8a"},  // 纊
-                      CodecCase{"user_defined_area", "\xf0\x40", "\ue000"}),
+                      CodecCase{"user_defined_area", "\xf0\x40", "\ue000"},
+                      // The ends of the one-byte and lead-byte ranges.
+                      CodecCase{"halfwidth_ends", "\xa1\xdf", "\uff61\uff9f"},
+                      CodecCase{"last_lead_of_the_first_range", "\x9f\xfc", "\u6ecc"},    // 滌
+                      CodecCase{"first_lead_of_the_second_range", "\xe0\x40", "\u6f3e"},  // 漾
+                      CodecCase{"last_lead", "\xfc\x4b", "\u9ed1"}),                      // 黑
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DecodeCase {
@@ -64,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\uFFFD"
                                  "B"},
                       DecodeCase{"unused_single_bytes", "\x80\xfd\xff", "\uFFFD\uFFFD\uFFFD"},
+                      DecodeCase{"fd_is_no_lead_byte",
+                                 "\xfd\x40"
+                                 "\xfe\x9f",
+                                 "\uFFFD@\uFFFD\uFFFD"},
                       DecodeCase{"unmapped_pair_is_one_replacement",
                                  "\x85\x40"
                                  "x",
@@ -75,7 +84,9 @@ TEST(Cp932, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(cp932::Encode("a\u00e9b"), "a?b");  // é has no code-page-932 form
   EXPECT_EQ(cp932::Encode("\U0001F600"), "?");
   EXPECT_EQ(cp932::Encode("\u301c"), "?");  // WAVE DASH: no best-fit substitute
+  EXPECT_EQ(cp932::Encode("\u0080"), "?");  // byte 0x80 is no character of its own
   EXPECT_FALSE(cp932::CanEncode("caf\u00e9"));
+  EXPECT_FALSE(cp932::CanEncode("\u0080"));
   EXPECT_TRUE(cp932::CanEncode("東京ﾀﾜｰ 333m"));
 }
 
