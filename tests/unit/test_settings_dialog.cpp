@@ -321,6 +321,7 @@ TEST(FileChoice, OkCheckLooksThePathUpAsTyped) {
       {"", true},
       {"    ", true},
       {dir.Name("missing.kxd"), false},
+      {" " + file, false},  // looked up as typed: no such file
       {std::string(5000, 'a'), false},
       {std::string("nul\0inside", 10), false},
       {dir.Name("bad<>|name"), false},
@@ -455,6 +456,35 @@ TEST(SettingsModel, OkStoresTrimmedPathSelectedFaceAndWorkingCopies) {
   EXPECT_EQ(run.store.values["Font Size"], "1");
   EXPECT_EQ(run.store.values["ScrollSpd"], "1");
   EXPECT_EQ(run.store.writes.size(), 6u);
+}
+
+// OK looks the path up exactly as typed and stores it with its leading and
+// trailing blanks removed.
+TEST(SettingsModel, OkLooksThePathUpAsTypedAndStoresItTrimmed) {
+  using Outcome = SettingsModel::OkOutcome;
+  struct Case {
+    std::string file, typed;
+    Outcome outcome;
+    std::string stored;  // "File Path" after OK; unset when refused
+  };
+  const Case cases[] = {
+      {"q.kxd", " q.kxd", Outcome::kRefused, ""},  // there is no file " q.kxd"
+      {"q.kxd", "q.kxd\t", Outcome::kRefused, ""},
+      {"q.kxd", "q.kxd  ", Outcome::kRefused, ""},
+      {" q.kxd  ", " q.kxd  ", Outcome::kSaved, "q.kxd"},  // a name with blanks of its own
+      {"q.kxd", "q.kxd", Outcome::kSaved, "q.kxd"},
+  };
+  for (const Case& c : cases) {
+    ModelRun run(Stored());
+    run.env.files[c.file] = std::string(351, ' ');
+    EXPECT_EQ(run.model->Ok(c.typed), c.outcome) << '"' << c.typed << '"';
+    if (c.outcome == Outcome::kSaved) {
+      EXPECT_EQ(run.store.values["File Path"], c.stored) << '"' << c.typed << '"';
+    } else {
+      EXPECT_TRUE(run.store.writes.empty()) << '"' << c.typed << '"';
+      EXPECT_EQ(run.boxes.shown.size(), 1u) << '"' << c.typed << '"';
+    }
+  }
 }
 
 TEST(SettingsModel, OkWithoutChangesRewritesTheSameTextAndNoSelectionStoresEmptyFace) {
