@@ -60,6 +60,27 @@ TEST(CopyRect, OverlappingCopiesWithinOneSurfaceReadBeforeWriting) {
   }
 }
 
+// A surface of no size (default, zero or a size below zero) has no pixels:
+// every read is "no pixel" and every write goes nowhere.
+TEST(Surface, NoSizeMeansNoPixels) {
+  const Surface cases[] = {Surface(), Surface(0, 5), Surface(5, 0), Surface(-3, -2)};
+  for (const Surface& s : cases) {
+    EXPECT_EQ(s.width() * s.height(), 0);
+    EXPECT_GE(s.width(), 0);
+    EXPECT_GE(s.height(), 0);
+    EXPECT_EQ(GetPixel(s.view(), 0, 0), std::nullopt);
+  }
+  EXPECT_EQ(Surface().width(), 0);
+  EXPECT_EQ(Surface().height(), 0);
+  EXPECT_EQ(Surface(0, 5).width(), 0);
+  EXPECT_EQ(Surface(0, 5).height(), 5);
+  EXPECT_EQ(Surface(-3, -2).width(), 0);
+  EXPECT_EQ(Surface(-3, -2).height(), 0);
+  EXPECT_EQ(PixelView().width, 0);
+  EXPECT_EQ(PixelView().height, 0);
+  EXPECT_EQ(GetPixel(PixelView(), 0, 0), std::nullopt);
+}
+
 TEST(GetPixel, OutsideIsNoPixel) {
   Surface s(3, 2, kBlack);
   EXPECT_EQ(GetPixel(s.view(), 2, 1), kBlack);
