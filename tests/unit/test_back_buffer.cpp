@@ -4,7 +4,9 @@
 // rows a buffer leaves out of CopyOutChanged are already right in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "display/back_buffer.h"
 
@@ -39,10 +41,18 @@ class Model {
   // Rows [top, top + rows) of the window must then equal the reference.
   void CopyOut(int top, int rows, bool changedOnly) {
     if (changedOnly) {
+      // Every row whose window pixels change lies in a run that is presented.
+      const Surface before = window_;
+      std::vector<bool> presented(static_cast<size_t>(l_.h), false);
       buffer_->CopyOutChanged(window_.view(), top, rows, [&](int t, int n) {
         EXPECT_GE(t, top);
         EXPECT_LE(t + n, top + rows);
+        for (int y = std::max(0, t); y < std::min(l_.h, t + n); ++y)
+          presented[static_cast<size_t>(y)] = true;
       });
+      for (int y = 0; y < l_.h; ++y)
+        if (!std::equal(before.view().Row(y), before.view().Row(y) + l_.w, window_.view().Row(y)))
+          ASSERT_TRUE(presented[static_cast<size_t>(y)]) << "row " << y << " changed unseen";
     } else {
       buffer_->CopyOut(window_.view(), top, rows);
     }

@@ -162,10 +162,10 @@ TEST(QuestionTable, KeepsTheFieldBytesOfEachPieceOnly) {
       std::string(288, 'q') + std::string(60, 'a') + "R" + std::string(51, 'x');
   QuestionTable t = QuestionTable::FromBytes(rec400 + "\r\n" + "ab\r\n" + std::string(1000, 't'));
   ASSERT_EQ(t.intQueCount(), 2);
-  EXPECT_EQ(t.rawQue(0), rec400.substr(0, kFieldBytes));
+  EXPECT_EQ(t.rawQue(0), rec400.substr(0, 349));  // question, answer, reserved byte
   EXPECT_EQ(t.Fields(0).reserved, "R");
   EXPECT_EQ(t.rawQue(1), "ab");
-  EXPECT_EQ(t.rawQue(2), std::string(kFieldBytes, 't'));
+  EXPECT_EQ(t.rawQue(2), std::string(349, 't'));
 }
 
 TEST(LoadQuestions, EmptyPathIsBuiltinWithoutBox) {
@@ -305,7 +305,7 @@ TEST(LoadQuestions, HolesAreNotReadAndReadAsZeros) {
   QuestionTable t = LoadQuestions("q.kxd", env, messages);
   EXPECT_TRUE(boxes.shown.empty());
   ASSERT_EQ(t.intQueCount(), 3);
-  EXPECT_EQ(t.rawQue(2), std::string("cut") + std::string(kFieldBytes - 3, '\0'));
+  EXPECT_EQ(t.rawQue(2), std::string("cut") + std::string(346, '\0'));
   EXPECT_EQ(t.Fields(0).question, "first");
   // The table from the whole bytes is the same.
   QuestionTable whole = QuestionTable::FromBytes(file);
@@ -314,6 +314,71 @@ TEST(LoadQuestions, HolesAreNotReadAndReadAsZeros) {
 }
 
 // Record ends that fall across two reads, at every offset near the boundary.
+// The pieces of a file computed plainly: split at every CR LF, each piece's
+// first 349 bytes (question, answer and reserved byte).
+std::vector<std::string> PlainPieces(const std::string& file) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t at; (at = file.find("\r\n", start)) != std::string::npos; start = at + 2)
+    out.push_back(file.substr(start, std::min<size_t>(at - start, 349)));
+  out.push_back(file.substr(start, 349));
+  return out;
+}
+
+void ExpectPieces(const QuestionTable& t, const std::vector<std::string>& want,
+                  const std::string& what) {
+  ASSERT_EQ(t.size(), want.size()) << what;
+  EXPECT_EQ(t.intQueCount(), static_cast<int>(want.size()) - 1) << what;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(t.rawQue(i), want[i]) << what << " " << i;
+  EXPECT_EQ(t.rawQue(want.size()), "") << what;  // past the last element: nothing
+  EXPECT_EQ(t.strQue(want.size() + 7), "") << what;
+}
+
+// Records shorter than 351 bytes, blank ones, longer ones, a CR or an LF on
+// its own, and a long last piece, read whole and in pieces of many sizes:
+// each element holds its piece's first 349 bytes and never its CR LF.
+TEST(QuestionTable, EveryPieceHoldsItsFirstFieldBytesWithoutItsCrLf) {
+  const std::string longPiece(500, 'L');
+  const std::string files[] = {
+      "a\r\nbc\r\n\r\ndef",
+      "q\r\n" + longPiece + "\r\nx\ry\nz\r\n" + longPiece,
+      Record("a", "b") + "ab\r\n" + std::string(349, 'e') + "\r\n" + std::string(350, 'f') + "\r\n",
+  };
+  test::MemEnv env;
+  for (const std::string& file : files) {
+    const std::vector<std::string> want = PlainPieces(file);
+    ExpectPieces(QuestionTable::FromBytes(file), want, "whole");
+    env.files["q.kxd"] = file;
+    for (size_t readSize : {1, 2, 3, 7, 64, 349, 350, 351, 352, 1 << 20}) {
+      auto reader = env.OpenForReading("q.kxd");
+      ASSERT_TRUE(reader.ok());
+      Result<QuestionTable> t = QuestionTable::FromReader(*reader.value(), readSize);
+      ASSERT_TRUE(t.ok());
+      ExpectPieces(t.value(), want, "in pieces of " + std::to_string(readSize));
+    }
+  }
+}
+
+// A hole (a run of zeros the file system does not store) inside a record's
+// fields reads as zeros in its place, with the record's later bytes after them.
+TEST(LoadQuestions, AHoleInsideARecordReadsAsZerosInPlace) {
+  test::MemEnv env;
+  const std::string file =
+      "ab" + std::string(100, '\0') + "cd\r\n" + "ef" + std::string(500, '\0') + "\r\n";
+  env.files["q.kxd"] = file;
+  env.holes["q.kxd"] = {{2, 102}, {108, 608}};
+  const std::vector<std::string> want = {"ab" + std::string(100, '\0') + "cd",
+                                         "ef" + std::string(347, '\0'), ""};
+  // Small reads, so that reads start inside the holes and pass over them.
+  for (size_t readSize : {1, 2, 3, 64, 1 << 20}) {
+    auto reader = env.OpenForReading("q.kxd");
+    ASSERT_TRUE(reader.ok());
+    Result<QuestionTable> t = QuestionTable::FromReader(*reader.value(), readSize);
+    ASSERT_TRUE(t.ok());
+    ExpectPieces(t.value(), want, "holes, reads of " + std::to_string(readSize));
+  }
+}
+
 TEST(QuestionTable, ReadsInPiecesGiveTheTableOfTheWholeBytes) {
   const std::string file = Record("a", "b") + "x\r" + "\r\n\r" + Record("c", "d") + "\r";
   const QuestionTable whole = QuestionTable::FromBytes(file);

@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\uFFFD"
                                  "B"},
                       DecodeCase{"unused_single_bytes", "\x80\xfd\xff", "\uFFFD\uFFFD\uFFFD"},
+                      DecodeCase{"lead_before_a_byte_that_is_no_trail",
+                                 "\x81\xfd"
+                                 "\x81\x7f",
+                                 "\uFFFD\uFFFD\uFFFD\x7f"},
                       DecodeCase{"fd_is_no_lead_byte",
                                  "\xfd\x40"
                                  "\xfe\x9f",
