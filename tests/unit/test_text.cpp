@@ -135,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"double_byte_counts_two", Repeat("\x82\xa0", 3), 2, 0, "あ"},
                       CutCase{"cut_lead_byte_at_end", "\x82\xa0\x82", 3, 0, "あ\uFFFD"},
                       CutCase{"range_starting_on_trail_byte", "\x82\xa0\x82\xa2", 2, 3, "\uFFFDい"},
-                      CutCase{"trims_both_sides", "  Q  ", 5, 0, "Q"}),
+                      CutCase{"trims_both_sides", "  Q  ", 5, 0, "Q"},
+                      // Values the program never passes: nothing is read before the
+                      // string, and a count below zero takes nothing.
+                      CutCase{"left_of_a_negative_length_is_empty", "abc", -5, 0, ""},
+                      CutCase{"position_below_one_starts_at_the_first_byte", "abc", 0, 2, "ab"},
+                      CutCase{"negative_position_starts_at_the_first_byte", "abc", -4, 1, "a"},
+                      CutCase{"negative_count_takes_nothing", "abc", 1, -3, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrimNull, CutsAtFirstNulAndTrimsSpaces) {
