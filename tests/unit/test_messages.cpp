@@ -3,6 +3,8 @@
 #include <sstream>
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/win32_ui.h"
 #endif
 
 #include "resources/strings.h"
@@ -50,6 +52,25 @@ TEST(ShowMessage, ButtonsAreNumberedAsOnWindows) {
   EXPECT_EQ(kIdNo, IDNO);
 #endif
 }
+
+#ifdef _WIN32
+// Each kind's box as Windows shows it: the message-box flags 16 (stop, OK),
+// 52 (exclamation, Yes and No), 48 (exclamation, OK) and 0 (OK alone), and
+// the button each result stands for.
+TEST(ShowMessage, Win32FlagsOfEachKind) {
+  const std::pair<uint8_t, UINT> cases[] = {{1, 16}, {2, 52}, {3, 48}, {0, 0}, {9, 0}};
+  for (auto [kind, flags] : cases) {
+    test::RecordingBoxes boxes;
+    Messages m(boxes);
+    m.ShowMessage(kind, 40, 21, 20);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(win32::BoxFlags(boxes.shown[0].style), flags) << int(kind);
+  }
+  EXPECT_EQ(win32::BoxButton(IDOK), kIdOk);
+  EXPECT_EQ(win32::BoxButton(IDYES), kIdYes);
+  EXPECT_EQ(win32::BoxButton(IDNO), kIdNo);
+}
+#endif
 
 // Where no box may be shown, a box is one line of text and is answered with OK.
 TEST(StreamBoxes, OneLinePerBoxAnsweredWithOk) {

@@ -34,13 +34,9 @@
 namespace dovorez::win32 {
 
 uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std::string& text) {
-  UINT flags = style == BoxStyle::kStopOk             ? MB_ICONHAND | MB_OK
-               : style == BoxStyle::kExclamationYesNo ? MB_ICONEXCLAMATION | MB_YESNO
-               : style == BoxStyle::kExclamationOk    ? MB_ICONEXCLAMATION | MB_OK
-                                                      : MB_OK;
   int r = MessageBoxW(GetActiveWindow(), Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(),
-                      flags | MB_TASKMODAL | MB_SETFOREGROUND);
-  return r == IDYES ? kIdYes : r == IDNO ? kIdNo : kIdOk;
+                      BoxFlags(style) | MB_TASKMODAL | MB_SETFOREGROUND);
+  return BoxButton(r);
 }
 
 namespace {

@@ -11,6 +11,27 @@
 
 namespace dovorez::win32 {
 
+// The box style of each kind, as the Windows message-box flags: 16 (stop,
+// OK), 52 (exclamation, Yes and No), 48 (exclamation, OK), 0 (OK alone).
+inline UINT BoxFlags(BoxStyle style) {
+  switch (style) {
+    case BoxStyle::kStopOk:
+      return MB_ICONHAND | MB_OK;
+    case BoxStyle::kExclamationYesNo:
+      return MB_ICONEXCLAMATION | MB_YESNO;
+    case BoxStyle::kExclamationOk:
+      return MB_ICONEXCLAMATION | MB_OK;
+    case BoxStyle::kPlain:
+      break;
+  }
+  return MB_OK;
+}
+
+// The button a MessageBoxW result stands for.
+inline uint8_t BoxButton(int result) {
+  return result == IDYES ? kIdYes : result == IDNO ? kIdNo : kIdOk;
+}
+
 class MessageBoxes : public MessageBoxHost {
  public:
   uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) override;
