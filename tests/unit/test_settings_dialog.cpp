@@ -10,6 +10,7 @@
 #include "display/bitmap.h"
 #include "questions/cp932.h"
 #include "resources/embedded.h"
+#include "resources/strings.h"
 #include "settings_dialog/layout.h"
 #include "settings_dialog/pictures.h"
 #include "settings_dialog/settings_model.h"
@@ -78,6 +79,65 @@ TEST(Layout, TheWholeWindowScalesAlikeAndIsTheTableAt96Dpi) {
         EXPECT_FALSE(overlap) << a.name << " overlaps " << b.name << " at " << dpi;
       }
     }
+  }
+}
+
+// Every control where the window's design puts it: kind, container,
+// position and size at 96 dpi (inside a frame, from the frame's corner),
+// caption and tab order, as the design's table gives them; twice the pixels
+// at 192 dpi. Two cells differ from the design on purpose (see layout.cpp):
+// "ファイル" is 16 high, not 17, and the size buttons are 40 wide, not 41.
+TEST(Layout, EveryControlWhereTheDesignPutsIt) {
+  using K = ControlKind;
+  struct Row {
+    const char* name;
+    K kind;
+    const char* in;
+    int left, top, width, height;
+    std::string caption;
+  };
+  const Row design[] = {
+      {"Label1(0)", K::kLabel, "", 16, 8, 57, 16, "ファイル"},
+      {"txtFilePath", K::kTextBox, "", 16, 24, 421, 19, "Text1"},
+      {"cmdFileOpen", K::kPictureButton, "", 440, 24, 25, 21, ""},
+      {"Label1(3)", K::kLabel, "", 16, 56, 65, 13, "フォント"},
+      {"lstFontList", K::kListBox, "", 16, 72, 153, 160, ""},
+      {"Frame1(0)", K::kFrame, "", 184, 60, 133, 93, "色"},
+      {"Label1(4)", K::kLabel, "Frame1(0)", 12, 28, 29, 17, "問題"},
+      {"picColorType(0)", K::kPictureBox, "Frame1(0)", 48, 24, 70, 21, ""},
+      {"Label1(5)", K::kLabel, "Frame1(0)", 12, 60, 29, 17, "解答"},
+      {"picColorType(1)", K::kPictureBox, "Frame1(0)", 48, 56, 70, 21, ""},
+      {"Frame1(1)", K::kFrame, "", 328, 60, 137, 41, "サイズ"},
+      {"optFontSiza(0)", K::kOptionButton, "Frame1(1)", 12, 20, 40, 13, "小"},
+      {"optFontSiza(1)", K::kOptionButton, "Frame1(1)", 52, 20, 40, 13, "中"},
+      {"optFontSiza(2)", K::kOptionButton, "Frame1(1)", 92, 20, 40, 13, "大"},
+      {"Frame1(2)", K::kFrame, "", 328, 112, 137, 65, "スピード"},
+      {"picSpeed", K::kPictureBox, "Frame1(2)", 8, 20, 121, 41, ""},
+      {"Label1(1)", K::kLabel, "", 184, 176, 89, 13, "Fontサンプル"},
+      {"lblFontStyle", K::kLabel, "", 184, 192, 281, 41, "Aaあぁアァ亜宇"},
+      {"cmdButton(1)", K::kButton, "", 336, 248, 57, 25, "ＯＫ"},
+      {"cmdButton(0)", K::kButton, "", 408, 248, 57, 25, "ｷｬﾝｾﾙ"},
+      {"lblURL", K::kLink, "", 56, 262, 0, 0, LoadResString(kStrHomePage)},
+      {"picIcon", K::kPictureBox, "", 16, 248, 32, 32, ""},
+  };
+  ASSERT_EQ(SettingsLayout().size(), std::size(design));
+  int tab = 0;
+  for (const Row& r : design) {
+    const Control& c = SettingsLayout()[static_cast<size_t>(tab)];
+    EXPECT_EQ(c.name, r.name) << "tab " << tab;
+    EXPECT_EQ(c.tab, tab) << r.name;
+    EXPECT_EQ(c.kind, r.kind) << r.name;
+    EXPECT_EQ(c.container, r.in) << r.name;
+    EXPECT_EQ(c.caption, r.caption) << r.name;
+    int left = r.left, top = r.top;
+    for (const Row& frame : design)
+      if (std::string(frame.name) == r.in) left += frame.left, top += frame.top;
+    EXPECT_EQ(ScaledRect(c, DialogScale(96)), (Rect{left, top, left + r.width, top + r.height}))
+        << r.name;
+    EXPECT_EQ(ScaledRect(c, DialogScale(192)),
+              (Rect{2 * left, 2 * top, 2 * (left + r.width), 2 * (top + r.height)}))
+        << r.name;
+    ++tab;
   }
 }
 
@@ -278,6 +338,8 @@ TEST(FontList, FilterTrimDropAndSelectLastExactMatch) {
                                                     "IPAGothic", "IPAMincho"}));
   EXPECT_EQ(list.selected, 3);
   EXPECT_EQ(BuildFontList(enumerated, "ipaGOTHIC").selected, -1);
+  EXPECT_EQ(BuildFontList(enumerated, "ＭＳ 明朝").selected, 1);
+  EXPECT_EQ(BuildFontList({{"Only", false, true}}, "Only").selected, 0);  // the first entry
   EXPECT_EQ(BuildFontList({}, "x").entries.size(), 0u);
 }
 
