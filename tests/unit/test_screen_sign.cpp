@@ -240,6 +240,7 @@ TEST(MemoryWindow, RunsTicksUntilTheSignIsOverTheCountRunsOutOrItIsStopped) {
       {{100, 100, 50, 50, 0}, 1000, 3, 3, 250},
       {{0, 100}, 1000, 0, 0, 0},  // over before the first tick
       {{100, 100}, 0, 0, 0, 0},
+      {{1, 1, 0}, 10, 0, 2, 2},  // a wait of one millisecond is still a wait
   };
   for (const Case& c : cases) {
     ScriptedSign sign(c.waits);
