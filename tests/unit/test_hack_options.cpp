@@ -46,6 +46,9 @@ TEST(HackOptions, EachOptionReplacesItsStoredValueOnly) {
       {{"--que-color", "1"}, With([](Settings& s) { s.bytQueColor = 1; })},
       {{"--ans-color=orange"}, With([](Settings& s) { s.bytAnsColor = 1; })},
       {{"-ans-color", "0"}, With([](Settings& s) { s.bytAnsColor = 0; })},
+      {{"--que-color", "red"}, With([](Settings& s) { s.bytQueColor = 2; })},
+      {{"--font-size", "small"}, With([](Settings& s) { s.bytFontSize = 0; })},
+      {{"--font-size", "medium"}, With([](Settings& s) { s.bytFontSize = 1; })},
       {{"--font-size", "large"}, With([](Settings& s) { s.bytFontSize = 2; })},
       {{"--font-size", " 1 "}, With([](Settings& s) { s.bytFontSize = 1; })},
       {{"--speed", "fast"}, With([](Settings& s) { s.bytScrollSpd = 0; })},
@@ -118,8 +121,12 @@ TEST(HackOptions, OtherArgumentsStayInOrderForTheModeKeyAndXScreenSaver) {
   EXPECT_EQ(h.rest, (std::vector<std::string>{"-root", "-window-id", "0x1e00003", "/p", "1234",
                                               "--fps", "-files"}));
   EXPECT_EQ(h.overrides.bytScrollSpd, 0);
-  // A lone dash or a mode key is never an option.
+  // A lone dash or a mode key is never an option, nor is an option's name
+  // without its dash.
   EXPECT_EQ(ParseHackOptions({"-", "/c"}).rest, (std::vector<std::string>{"-", "/c"}));
+  const HackOptions undashed = ParseHackOptions({"/file", "q.kxd", "xspeed", "fast"});
+  EXPECT_EQ(undashed.rest, (std::vector<std::string>{"/file", "q.kxd", "xspeed", "fast"}));
+  EXPECT_FALSE(undashed.overrides.any());
 }
 
 TEST(HackOptions, HelpAndVersion) {
