@@ -151,6 +151,20 @@ TEST(Layout, TheLinkEndsLeftOfOkAtEveryScale) {
     EXPECT_EQ(longText.top, scale.Px(262));
     EXPECT_EQ(LinkRect(scale, 100, 13).right, scale.Px(56) + 100);  // a short text keeps its width
   }
+  // At 96 dpi: from (56, 262), as wide and high as its text, ending at 328
+  // at the most (8 pixels left of OK); a text of no size gives no area.
+  EXPECT_EQ(LinkRect(DialogScale(96), 100, 13), (Rect{56, 262, 156, 275}));
+  EXPECT_EQ(LinkRect(DialogScale(96), 5000, 13), (Rect{56, 262, 328, 275}));
+  EXPECT_EQ(LinkRect(DialogScale(96), -5, -2), (Rect{56, 262, 56, 262}));
+  EXPECT_EQ(LinkRect(DialogScale(192), 5000, 26), (Rect{112, 524, 656, 550}));
+}
+
+// The window is 490 x 310 pixels at 96 dpi, and scales like its controls.
+TEST(Layout, WindowSize) {
+  EXPECT_EQ(DialogScale(96).Px(kSettingsWidth), 490);
+  EXPECT_EQ(DialogScale(96).Px(kSettingsHeight), 310);
+  EXPECT_EQ(DialogScale(192).Px(kSettingsWidth), 980);
+  EXPECT_EQ(DialogScale(192).Px(kSettingsHeight), 620);
 }
 
 TEST(Layout, FocusGoesToTheInputsAndThePickersNotToLabelsFramesOrTheIcon) {
@@ -174,6 +188,9 @@ TEST(Layout, FontsScaleFromTheirHeightAt96Dpi) {
                                   {10, 144, 20},
                                   {10, 192, 26},
                                   {9.75, 96, 13},
+                                  {16, 96, 21},  // the sample's sizes: 16, 24 and 32 points
+                                  {24, 96, 32},
+                                  {16, 192, 42},
                                   {32, 96, 43},
                                   {32, 192, 86}}) {
     EXPECT_EQ(FontPixels(c.points, DialogScale(c.dpi)), c.pixels) << c.points << " " << c.dpi;
@@ -185,6 +202,8 @@ TEST(Layout, VersionLine) { EXPECT_EQ(VersionLine(), "DO Vorez Version 1.0 Level
 
 TEST(Pickers, KnobSpriteFromTheTable) {
   const PixelView k = KnobSprite().view();
+  EXPECT_EQ(k.width, 18);  // two cells of 9 x 17: the knob and its mask
+  EXPECT_EQ(k.height, 17);
   const Pixel H = Rgb(226, 226, 255), L = Rgb(179, 192, 255), D = Rgb(69, 129, 232);
   struct P {
     int x, y;
