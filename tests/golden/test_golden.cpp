@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"intro_wipe", false, 240, 200, 30, 0, 1, 1, 1},
                       GoldenCase{"ticker_question", false, 320, 240, 80, 0, 1, 0, 0},
                       GoldenCase{"ticker_answer", false, 320, 240, 395, 1, 3, 0, 0},
+                      // Slower speeds feed two and one lamp columns per tick.
+                      GoldenCase{"ticker_speed1", false, 320, 240, 110, 0, 1, 0, 1},
+                      GoldenCase{"ticker_speed2", false, 320, 240, 150, 2, 3, 0, 2},
                       GoldenCase{"preview", true, 152, 112, 150, 3, 2, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

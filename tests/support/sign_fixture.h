@@ -25,9 +25,11 @@ inline Globals PreviewGlobals(int width, int height, Settings s = Settings{}) {
 }
 
 struct ScreenRun {
-  explicit ScreenRun(const Globals& globals, ScreenOptions o = {}, Env* env = nullptr)
+  explicit ScreenRun(const Globals& globals, ScreenOptions o = {}, Env* env = nullptr,
+                     std::vector<std::string> tallFaces = {kTallFace})
       : g(globals),
         window(PlaceWindow(g)),
+        text(std::move(tallFaces)),
         messages(boxes),
         sign(g, window, text, env ? *env : mem, messages, o) {
     delay = sign.Start(window.image());

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "resources/strings.h"
 #include "startup/messages.h"
 #include "support/test_support.h"
@@ -32,6 +37,30 @@ TEST(ShowMessage, BuildsCaptionTextAndStyleFromStringIds) {
     EXPECT_EQ(boxes.shown[0].text, c.text);
     EXPECT_EQ(m.strMsg(), c.text);
   }
+}
+
+// The pressed button is reported as Windows numbers it: 1 OK, 6 Yes, 7 No.
+TEST(ShowMessage, ButtonsAreNumberedAsOnWindows) {
+  EXPECT_EQ(kIdOk, 1);
+  EXPECT_EQ(kIdYes, 6);
+  EXPECT_EQ(kIdNo, 7);
+#ifdef _WIN32
+  EXPECT_EQ(kIdOk, IDOK);
+  EXPECT_EQ(kIdYes, IDYES);
+  EXPECT_EQ(kIdNo, IDNO);
+#endif
+}
+
+// Where no box may be shown, a box is one line of text and is answered with OK.
+TEST(StreamBoxes, OneLinePerBoxAnsweredWithOk) {
+  std::ostringstream out;
+  StreamBoxes boxes(out);
+  Messages m(boxes);
+  EXPECT_EQ(m.ShowMessage(1, 40, 21, 20), 1);
+  EXPECT_EQ(m.ShowMessage(2, 40, 22, 0), 1);
+  EXPECT_EQ(out.str(),
+            "dovorez: File読込Error: 指定されたFileは存在しません、 Fileを指定し直して下さい。\n"
+            "dovorez: File読込Error: 指定されたFileは使用出来ません、\n");
 }
 
 TEST(Strings, HomePageIsTheProjectsOwn) {

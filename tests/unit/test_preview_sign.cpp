@@ -40,49 +40,124 @@ TEST(PreviewSign, GreyDotsOnAThreePixelGrid) {
     }
 }
 
+// The tall face lights the glyph's column 0, its row 0 and the row at the
+// line's height, the band's last dot row. The preview's font is 40 pixels at
+// any dots per inch; at 90 dpi its glyph canvas is 45 × 38 pixels, so the
+// glyph's lowest rows are cut.
 TEST(PreviewSign, OneGlyphColumnPerTickFromColumnZero) {
-  Settings s;
-  s.bytQueColor = 3;
-  PreviewRun run(PreviewGlobals(151, 240, s));
-  test::TestFont font(40);
-  run.Tick();
-  const char32_t first = run.s().strChar[0];
-  EXPECT_EQ(run.s().lngCharW, 39);
-  EXPECT_EQ(run.s().lngDotColor[1], Rgb(128, 128, 255));
-  for (int col = 0; col < 40; ++col) {
-    if (col > 0) run.Tick();
-    // The column entered at lngRightX has moved left by 3 per later tick; check the newest.
-    for (int r = 0; r <= 40; ++r) {
-      Pixel want =
-          font.IsLit(first, col, r) && r < 41 ? run.s().lngDotColor[1] : PreviewSign::kUnlit;
-      ASSERT_EQ(run.window.screen().view().Row(60 + 3 * r)[150], want) << col << "," << r;
+  struct Case {
+    const char* face;
+    double dpi;
+    int canvasH;
+  };
+  const Case cases[] = {
+      {"ＭＳ ゴシック", 96, 41}, {test::kTallFace, 96, 41}, {"ＭＳ ゴシック", 90, 38}};
+  for (const Case& c : cases) {
+    Settings s;
+    s.bytQueColor = 3;
+    s.strFontType = c.face;
+    PlatformFacts f;
+    f.dpiX = f.dpiY = c.dpi;
+    f.windowRect = [](uint64_t) { return Rect{0, 0, 151, 240}; };
+    PreviewRun run(DecideStartup("/p 7", f, [&] { return Result<Settings>(s); }).globals);
+    test::TestFont font(40, c.face == std::string(test::kTallFace));
+    run.Tick();
+    const char32_t first = run.s().strChar[0];
+    EXPECT_EQ(run.s().lngCharW, 39);
+    EXPECT_EQ(run.s().lngDotColor[1], Rgb(128, 128, 255));
+    for (int col = 0; col < 40; ++col) {
+      if (col > 0) run.Tick();
+      // The column entered at lngRightX has moved left by 3 per later tick; check the newest.
+      for (int r = 0; r <= 40; ++r) {
+        const bool lit = font.IsLit(first, col, r) && r < c.canvasH;
+        ASSERT_EQ(run.window.screen().view().Row(60 + 3 * r)[150],
+                  lit ? Rgb(128, 128, 255) : PreviewSign::kUnlit)
+            << c.face << " " << c.dpi << " dpi " << col << "," << r;
+      }
     }
+    run.Tick();
+    EXPECT_NE(run.s().strChar[0], first);  // 40 ticks for a 40-pixel glyph
   }
-  run.Tick();
-  EXPECT_NE(run.s().strChar[0], first);  // 40 ticks for a 40-pixel glyph
 }
 
-TEST(PreviewSign, BlankThenAnswerInTheAnswerColour) {
+// A host that shrinks to nothing (or reports a negative size) gets a preview
+// of no pixels, which ticks without drawing anywhere.
+TEST(PreviewSign, AHostWithoutAreaGetsAnEmptyPreview) {
+  PreviewRun run(PreviewGlobals(152, 112));
+  run.Tick();
+  for (auto [w, h] : {std::pair{0, 0}, {-5, 40}, {40, -5}}) {
+    run.sign.Reshape(w, h);
+    EXPECT_EQ(run.sign.placement().width, std::max(0, w));
+    EXPECT_EQ(run.sign.placement().height, std::max(0, h));
+    MemoryWindow empty(run.sign.placement());
+    EXPECT_EQ(run.sign.Start(empty.image()), 25);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(run.sign.Tick(), 25);
+  }
+}
+
+// The question in its colour, a blank, the answer in its colour, a blank,
+// and the question again from its first character, without end.
+TEST(PreviewSign, QuestionBlankAnswerBlankAndRoundAgain) {
   Settings s;
   s.bytQueColor = 0;
   s.bytAnsColor = 2;
   PreviewRun run(PreviewGlobals(152, 112, s));
+  const std::u32string question =
+      U"全国には一級河川が一〇九水系ありますが、ただ一組同じ名前の川があります。なんという川でしょ"
+      U"う？";
+  const std::u32string cycle = question + U"\u3000荒川\u3000";
   std::u32string seen;
   std::vector<Pixel> colours;
-  for (int i = 0; i < 49 * 40;
-       ++i) {  // 47 question characters, a blank, the first answer character
+  // Every character, the blank too, is 40 pixels wide: 40 ticks each.
+  for (size_t i = 0; i < 2 * cycle.size() * 40; ++i) {
     run.Tick();
     if (run.s().lngColPos == 1) {
       seen += run.s().strChar;
       colours.push_back(run.s().lngDotColor[1]);
     }
   }
-  ASSERT_GE(seen.size(), 49u);
-  EXPECT_EQ(seen[46], U'？');
-  EXPECT_EQ(seen[47], U'\u3000');
-  EXPECT_EQ(seen[48], U'荒');
-  EXPECT_EQ(colours[46], Rgb(0, 255, 0));
-  EXPECT_EQ(colours[48], Rgb(255, 96, 96));
+  EXPECT_EQ(seen, cycle + cycle);
+  ASSERT_EQ(colours.size(), 2 * cycle.size());
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const size_t at = i % cycle.size();
+    // The lit colour changes when a text is taken: the blank after the
+    // question still has the question's colour.
+    const Pixel want = at <= question.size() ? Rgb(0, 255, 0) : Rgb(255, 96, 96);
+    EXPECT_EQ(colours[i], want) << i;
+  }
+}
+
+// A host that changes size gets the preview started afresh: the same picture
+// as a preview that starts at the new size.
+TEST(PreviewSign, ANewSizeStartsAfresh) {
+  PreviewRun grown(PreviewGlobals(152, 112));
+  for (int i = 0; i < 70; ++i) grown.Tick();
+  grown.sign.Reshape(181, 130);
+  MemoryWindow window(grown.sign.placement());
+  grown.sign.Start(window.image());
+  PreviewRun fresh(PreviewGlobals(181, 130));
+  for (int i = 0; i < 90; ++i) {
+    grown.sign.Tick();
+    fresh.Tick();
+  }
+  EXPECT_EQ(grown.s().strChar, fresh.s().strChar);
+  EXPECT_EQ(grown.s().lngCharPos, fresh.s().lngCharPos);
+  const PixelView a = window.image(), b = fresh.window.screen().view();
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) ASSERT_EQ(a.Row(y)[x], b.Row(y)[x]) << x << "," << y;
+}
+
+// The preview's flat colours by colour index; outside 0-3, green.
+TEST(PreviewSign, PaletteByColourIndex) {
+  EXPECT_EQ(PreviewSign::Palette(0), Rgb(0, 255, 0));
+  EXPECT_EQ(PreviewSign::Palette(1), Rgb(255, 192, 32));
+  EXPECT_EQ(PreviewSign::Palette(2), Rgb(255, 96, 96));
+  EXPECT_EQ(PreviewSign::Palette(3), Rgb(128, 128, 255));
+  EXPECT_EQ(PreviewSign::Palette(4), Rgb(0, 255, 0));
+  EXPECT_EQ(PreviewSign::Palette(-1), Rgb(0, 255, 0));
+  EXPECT_EQ(PreviewSign::kUnlit, Rgb(96, 96, 96));
 }
 
 TEST(PreviewSign, OutOfRangeColoursUseTheDefaults) {

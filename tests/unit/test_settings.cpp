@@ -111,6 +111,31 @@ TEST(KeyFile, KeepsForeignLinesAndUpdatesInPlace) {
             "# my notes\n[Other]\nQue Color=9\n\n[Option]\nQue Color=3\nExtra=keep\nFont Size=1\n");
 }
 
+// An editor may save the file with a UTF-8 byte-order mark; the first group
+// header follows it.
+TEST(KeyFile, AByteOrderMarkBeforeTheFirstGroupIsSkipped) {
+  KeyFile kf = KeyFile::Parse("\xEF\xBB\xBF[Option]\nQue Color=2\n");
+  EXPECT_EQ(kf.Get("Option", "Que Color"), "2");
+  kf.Set("Option", "Que Color", "3");
+  EXPECT_EQ(kf.Serialize(), "[Option]\nQue Color=3\n");
+}
+
+// A group the file does not have yet goes at its end, after one blank line.
+TEST(KeyFile, ANewGroupFollowsABlankLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "[Option]\nQue Color=3\n"},
+      {"[Other]\nA=1", "[Other]\nA=1\n\n[Option]\nQue Color=3\n"},
+      {"[Other]\nA=1\n", "[Other]\nA=1\n\n[Option]\nQue Color=3\n"},
+      {"[Other]\nA=1\n\n", "[Other]\nA=1\n\n[Option]\nQue Color=3\n"},
+      {"# notes\n \t\n", "# notes\n \t\n[Option]\nQue Color=3\n"},
+  };
+  for (auto [before, after] : cases) {
+    KeyFile kf = KeyFile::Parse(before);
+    kf.Set("Option", "Que Color", "3");
+    EXPECT_EQ(kf.Serialize(), after) << '"' << before << '"';
+  }
+}
+
 TEST(KeyFile, SavedValueReadsBackWhateverTheLineEndings) {
   // A header ending in two CRs must mean the same before and after a save.
   KeyFile kf = KeyFile::Parse("[Option]\nFile Path=old\n[Other]\r\r\nFile Path=x\r\r\n");

@@ -103,6 +103,167 @@ TEST(LampBitmap, FiveShadedLampsInTheirCells) {
   }
 }
 
+// A BMP file as a writer lays it out: the 14-byte file header, the 40-byte
+// info header, the palette (blue, green, red, 0 per entry), then the rows,
+// each padded to a multiple of 4 bytes, the bottom row first unless top-down.
+// `values` are palette indices (depths 1-8) or 0xRRGGBB, row by row from the top.
+struct BmpSpec {
+  int width, height, bpp;
+  bool topDown = false;
+  std::vector<Pixel> palette;
+  std::vector<uint32_t> values;
+  uint32_t compression = 0;
+  int colorsUsed = -1;  // what the header says; -1: the palette's length
+};
+
+// n palette indices 0 and 1 in a pattern from `seed`.
+std::vector<uint32_t> Bits(int n, unsigned seed) {
+  std::vector<uint32_t> v;
+  for (int i = 0; i < n; ++i) v.push_back((seed >> (i % 7)) & 1);
+  return v;
+}
+
+std::string Bmp(const BmpSpec& b) {
+  auto put32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::string rows;
+  for (int r = 0; r < b.height; ++r) {
+    const int y = b.topDown ? r : b.height - 1 - r;
+    std::string row;
+    int bits = 0, acc = 0;
+    for (int x = 0; x < b.width; ++x) {
+      const uint32_t v = b.values[static_cast<size_t>(y * b.width + x)];
+      if (b.bpp < 8) {
+        acc = (acc << b.bpp) | static_cast<int>(v);
+        bits += b.bpp;
+        if (bits == 8) row += static_cast<char>(acc), bits = 0, acc = 0;
+      } else if (b.bpp == 8) {
+        row += static_cast<char>(v);
+      } else {
+        row += static_cast<char>(v & 0xFF);
+        row += static_cast<char>((v >> 8) & 0xFF);
+        row += static_cast<char>((v >> 16) & 0xFF);
+        if (b.bpp == 32) row += '\0';
+      }
+    }
+    if (bits) row += static_cast<char>(acc << (8 - bits));
+    while (row.size() % 4) row += '\0';
+    rows += row;
+  }
+  std::string pal;
+  for (Pixel p : b.palette) put32(pal, p);  // 0x00RRGGBB is B, G, R, 0 in memory
+  std::string f = "BM";
+  put32(f, static_cast<uint32_t>(54 + pal.size() + rows.size()));
+  put32(f, 0);
+  put32(f, static_cast<uint32_t>(54 + pal.size()));
+  put32(f, 40);
+  put32(f, static_cast<uint32_t>(b.width));
+  put32(f, static_cast<uint32_t>(b.topDown ? -b.height : b.height));
+  f += '\1';
+  f += '\0';
+  f += static_cast<char>(b.bpp);
+  f += '\0';
+  put32(f, b.compression);
+  put32(f, static_cast<uint32_t>(rows.size()));
+  put32(f, 2835);
+  put32(f, 2835);
+  put32(f, static_cast<uint32_t>(b.colorsUsed < 0 ? b.palette.size() : b.colorsUsed));
+  put32(f, 0);
+  return f + pal + rows;
+}
+
+TEST(DecodeBmp, ReadsEveryDepthInEitherRowOrder) {
+  const Pixel red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, grey = 0x636363;
+  const BmpSpec specs[] = {
+      // 1 bit: 9 pixels need two bytes and two bytes of padding per row, 33 need eight.
+      {9, 2, 1, false, {kBlack, kWhite}, {1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 1}},
+      {33, 2, 1, false, {kBlack, kWhite}, Bits(66, 0x2D)},
+      {3, 2, 4, true, {kBlack, red, green, blue}, {1, 2, 3, 3, 0, 1}},
+      {3, 3, 8, false, {kBlack, red, green, blue, grey}, {4, 0, 1, 2, 3, 4, 1, 1, 2}},
+      {3, 2, 24, false, {}, {red, green, blue, grey, 0x123456, kWhite}},
+      {2, 2, 32, true, {}, {0xABCDEF, 0x010203, kBlack, kWhite}},
+      {2, 1, 32, false, {}, {0x102030, 0x405060}, 3},  // bit fields: the usual 32-bit layout
+  };
+  for (const BmpSpec& spec : specs) {
+    auto r = DecodeBmp(Bmp(spec));
+    ASSERT_TRUE(r.ok()) << spec.bpp << ": " << r.status().message();
+    const Surface& s = r.value();
+    ASSERT_EQ(s.width(), spec.width);
+    ASSERT_EQ(s.height(), spec.height);
+    for (int y = 0; y < spec.height; ++y)
+      for (int x = 0; x < spec.width; ++x) {
+        const uint32_t v = spec.values[static_cast<size_t>(y * spec.width + x)];
+        const Pixel want = spec.bpp <= 8 ? spec.palette[v] : v;
+        EXPECT_EQ(s.view().Row(y)[x], want) << spec.bpp << " bits at " << x << "," << y;
+      }
+  }
+}
+
+TEST(DecodeBmp, ColoursUsedBoundsThePalette) {
+  // Two colours declared: indices 2 and 3 lie beyond them and read as entry 0.
+  BmpSpec spec{4, 1, 4, false, {0x111111, 0x222222, 0x333333, 0x444444}, {1, 2, 3, 0}};
+  spec.colorsUsed = 2;
+  auto r = DecodeBmp(Bmp(spec));
+  ASSERT_TRUE(r.ok());
+  const Pixel want[] = {0x222222, 0x111111, 0x111111, 0x111111};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(r.value().view().Row(0)[x], want[x]) << x;
+  // Without a count, a file has 2^depth entries: this 1-bit one holds its two.
+  spec = {1, 1, 1, false, {kBlack, kWhite}, {1}};
+  spec.colorsUsed = 0;
+  ASSERT_TRUE(DecodeBmp(Bmp(spec)).ok());
+  EXPECT_EQ(DecodeBmp(Bmp(spec)).value().view().Row(0)[0], kWhite);
+  // An 8-bit file has 256; this one holds 64 of them.
+  spec = {1, 1, 8, false, std::vector<Pixel>(64, kWhite), {3}};
+  spec.colorsUsed = 0;
+  EXPECT_FALSE(DecodeBmp(Bmp(spec)).ok());
+  spec.colorsUsed = 64;
+  EXPECT_TRUE(DecodeBmp(Bmp(spec)).ok());
+}
+
+TEST(DecodeBmp, RefusesWhatItCannotRead) {
+  struct Case {
+    const char* what;
+    BmpSpec spec;
+    bool ok;
+  };
+  const std::vector<uint32_t> one = {0x000000};
+  const Case cases[] = {
+      {"2 bits", {1, 1, 2, false, {kBlack, kWhite, kBlack, kWhite}, {0}}, false},
+      {"16 bits", {1, 1, 16, false, {}, one}, false},
+      {"run-length compressed", {1, 1, 8, false, {kBlack}, {0}, 1}, false},
+      {"no width", {0, 1, 24, false, {}, {}}, false},
+      {"no height", {1, 0, 24, false, {}, {}}, false},
+      {"4096 wide", {4096, 1, 24, false, {}, std::vector<uint32_t>(4096)}, true},
+      {"4097 wide", {4097, 1, 24, false, {}, std::vector<uint32_t>(4097)}, false},
+      {"4096 high", {1, 4096, 24, false, {}, std::vector<uint32_t>(4096)}, true},
+      {"4097 high", {1, 4097, 24, false, {}, std::vector<uint32_t>(4097)}, false},
+      {"4097 high, top-down", {1, 4097, 24, true, {}, std::vector<uint32_t>(4097)}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeBmp(Bmp(c.spec)).ok(), c.ok) << c.what;
+  // Pixel data one byte short.
+  std::string f = Bmp({3, 2, 24, false, {}, std::vector<uint32_t>(6)});
+  EXPECT_TRUE(DecodeBmp(f).ok());
+  f.pop_back();
+  EXPECT_FALSE(DecodeBmp(f).ok());
+  // Not "BM" at the start.
+  f = Bmp({3, 2, 24, false, {}, std::vector<uint32_t>(6)});
+  f[0] = 'X';
+  EXPECT_FALSE(DecodeBmp(f).ok());
+  f[0] = 'B';
+  f[1] = 'A';
+  EXPECT_FALSE(DecodeBmp(f).ok());
+}
+
+// The numbers of BMP, CUR and ICO files: the low byte first.
+TEST(LittleEndian, TheLowByteComesFirst) {
+  const std::string b = "\x78\x56\x34\x12\xFF";
+  EXPECT_EQ(LittleEndian32(b, 0), 0x12345678u);
+  EXPECT_EQ(LittleEndian32(b, 1), 0xFF123456u);
+  EXPECT_EQ(LittleEndian16(b, 0), 0x5678u);
+  EXPECT_EQ(LittleEndian16(b, 3), 0xFF12u);
+}
+
 TEST(DecodeBmp, RejectsDamagedFiles) {
   EXPECT_FALSE(DecodeBmp("").ok());
   EXPECT_FALSE(DecodeBmp(std::string(60, 'B')).ok());

@@ -50,6 +50,7 @@ set_tests_properties(unit PROPERTIES LABELS unit)
 # Display logic with the tests' bitmap font.
 add_executable(dovorez_display_tests
   tests/unit/test_surface.cpp
+  tests/unit/test_back_buffer.cpp
   tests/unit/test_screen_sign.cpp
   tests/unit/test_preview_sign.cpp
   tests/unit/test_settings_dialog.cpp
