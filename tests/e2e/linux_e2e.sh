@@ -80,6 +80,9 @@ kill "$HOSTP_PID"
 wait_exit "$P" 2000 && wait_exit "$P2" 2000 && ok "the previews end with their host window" || bad "preview outlived its host"
 "$DOVOREZ" /p 0x7fffff0 2>"$WORK/err.log"; rc=$?
 [ $rc -ne 0 ] && grep -q "does not exist" "$WORK/err.log" && ok "/p with a window that does not exist fails clearly" || bad "/p bad window: rc=$rc"
+"$DOVOREZ" --que-colour red /s 2>"$WORK/err.log"; rc=$?
+[ $rc -eq 0 ] && grep -q "nothing to do for \"--que-colour red /s\"" "$WORK/err.log" \
+  && ok "a mistyped option does nothing and says so" || bad "mistyped option: rc=$rc $(cat "$WORK/err.log")"
 "$DOVOREZ" "/p abc" 2>"$WORK/err.log"; rc=$?
 [ $rc -ne 0 ] && grep -q "whole number" "$WORK/err.log" && ok "/p with a non-number fails clearly" || bad "/p abc: rc=$rc"
 

@@ -135,7 +135,9 @@ n=0
 refused=""
 while read -r a; do
   # shellcheck disable=SC2086  # each arg-set is an option and its value
-  "$U/bin/dovorez" $a /x >"$WORK/opt.out" 2>&1 && [ ! -s "$WORK/opt.out" ] || refused+=" [$a]"
+  # A refused value is named on stderr with its option ("/x" itself only
+  # gets the note that there is nothing to do).
+  "$U/bin/dovorez" $a /x >"$WORK/opt.out" 2>&1 && ! grep -qF -- "${a%% *}" "$WORK/opt.out" || refused+=" [$a]"
   n=$((n + 1))
 done <<<"$args"
 for a in "--file %" "--font %"; do grep -qF "arg=\"$a\"" "$xml" || refused+=" [no $a]"; done

@@ -104,8 +104,9 @@ else
 fi
 [[ ! -e deck.kxd ]] && ok || fail "deck.kxd written"
 
-# ---- memory: the input is read in pieces ----
-if ((!windows)) && [[ -x /usr/bin/time ]]; then
+# ---- memory: the input is read in pieces (not measured under the
+# sanitizers, whose shadow memory and quarantine are not the program's) ----
+if ((!windows)) && [[ -x /usr/bin/time ]] && [[ -z "${DOVOREZ_SANITIZED:-}" ]]; then
   # 200,000 rows (about 60 MB); the first 32,767 are kept (11.5 MB), the
   # count of the rest is what pack reports.
   python3 -c '
@@ -117,6 +118,15 @@ kb=$(tail -1 rss)
 # A few times the 11.5 MB the saver can use, far below the 60 MB input.
 ((kb < 48000)) && ok || fail "pack of a 60 MB input took ${kb} kB"
 echo "peak memory packing $(($(stat -c %s big.tsv) / 1000000)) MB: ${kb} kB"
+# check and dump read a file as the saver does, in pieces: a 3 GB file costs
+# no more than a small one.
+truncate -s 3G huge.kxd
+for verb in check dump; do
+  /usr/bin/time -f '%M' -o rss "${cmd[@]}" "$verb" huge.kxd >/dev/null 2>&1
+  kb=$(tail -1 rss)
+  ((kb < 48000)) && ok || fail "$verb of a 3 GB file took ${kb} kB"
+done
+rm -f huge.kxd
 fi
 
 echo "$passes passed, $fails failed"

@@ -23,6 +23,9 @@ endif()
 add_test(NAME kxd-cli COMMAND ${CMAKE_SOURCE_DIR}/tests/unit/kxd_cli.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
                               $<TARGET_FILE:dovorez-kxd>)
 set_tests_properties(kxd-cli PROPERTIES LABELS unit)
+if(DOVOREZ_SANITIZE)
+  set_property(TEST kxd-cli APPEND PROPERTY ENVIRONMENT DOVOREZ_SANITIZED=1)
+endif()
 # The committed sample is exactly what pack makes of its TSV.
 add_test(NAME sample-quiz COMMAND ${CMAKE_COMMAND} -E compare_files
          ${CMAKE_BINARY_DIR}/samples/quiz.kxd ${CMAKE_SOURCE_DIR}/samples/quiz.kxd)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <span>
+#include <sstream>
 
 #include "base/utf8.h"
 #include "questions/cp932.h"
@@ -11,6 +12,7 @@
 #include "questions/text.h"
 #include "resources/strings.h"
 #include "settings_dialog/file_choice.h"
+#include "startup/messages.h"
 
 namespace dovorez::kxd {
 namespace {
@@ -38,48 +40,103 @@ std::string EscapeField(const std::string& s) {
   return out;
 }
 
+FileScan ScanBytes(std::string_view bytes) {
+  FileScan scan{bytes.size(), 0};
+  JudgeBytes(bytes, &scan.records);
+  return scan;
+}
+
+Result<FileScan> ScanFile(Env& env, const std::string& path) {
+  auto opened = env.OpenForReading(path);
+  if (!opened.ok()) return opened.status();
+  FileReader& f = *opened.value();
+  FileScan scan{f.size(), 0};
+  std::vector<char> buf(1 << 20);
+  bool afterCr = false;
+  for (uint64_t at = 0; at < scan.size;) {
+    const uint64_t data = f.NextData(at);
+    if (data != at) afterCr = false;  // a hole holds zeros only
+    at = data;
+    if (at >= scan.size) break;
+    Result<size_t> got = f.ReadAt(at, buf.data(), buf.size());
+    if (!got.ok()) return got.status();
+    if (got.value() == 0) return Status::IoError(path + ": the file became shorter while read");
+    for (size_t i = 0; i < got.value(); ++i) {
+      if (afterCr && buf[i] == '\n') ++scan.records;
+      afterCr = buf[i] == '\r';
+    }
+    at += got.value();
+  }
+  return scan;
+}
+
 Report Check(const std::string& path, const Result<std::string>& contents) {
+  if (!contents.ok()) return Check(path, Result<FileScan>(contents.status()));
+  return Check(path, Result<FileScan>(ScanBytes(contents.value())));
+}
+
+Report Check(const std::string& path, const Result<FileScan>& scan) {
   Report r;
-  if (!contents.ok()) {
-    r.lines.push_back(path + ": cannot be read (" + contents.status().message() +
+  if (!scan.ok()) {
+    r.lines.push_back(path + ": cannot be read (" + scan.status().message() +
                       "); the saver shows \"File読込Error\" and then its built-in question.");
     return r;
   }
-  const std::string& bytes = contents.value();
-  size_t records = 0;
-  switch (JudgeBytes(bytes, &records)) {
-    case FileVerdict::kUsable:
-      r.saverUsesFile = true;
-      r.lines.push_back(path + ": the saver chooses from " +
-                        Plural(records, "record.", "records."));
-      break;
-    case FileVerdict::kNoRecords:
-      r.lines.push_back(path + ": " +
-                        (bytes.empty() ? std::string("the file is empty")
-                                       : std::string("no record ends in CR LF")) +
-                        "; the saver shows its built-in question instead.");
-      break;
-    case FileVerdict::kTooManyRecords:
-      r.lines.push_back(path + ": " + std::to_string(records) +
-                        " records, more than the 32,767 the saver can count; it shows its built-in "
-                        "question instead.");
-      break;
+  const size_t records = scan.value().records;
+  const uint64_t size = scan.value().size;
+  if (records == 0) {
+    r.lines.push_back(
+        path + ": " +
+        (size == 0 ? std::string("the file is empty") : std::string("no record ends in CR LF")) +
+        "; the saver shows its built-in question instead.");
+  } else if (records > kMaxRecords) {
+    r.lines.push_back(path + ": " + std::to_string(records) +
+                      " records, more than the 32,767 the saver can count; it shows its built-in "
+                      "question instead.");
+  } else {
+    r.saverUsesFile = true;
+    r.lines.push_back(path + ": the saver chooses from " + Plural(records, "record.", "records."));
   }
-  if (!AcceptableQuestionFileSize(bytes.size()))
-    r.lines.push_back(path +
-                      ": the settings window refuses it: " + Plural(bytes.size(), "byte", "bytes") +
+  if (!AcceptableQuestionFileSize(size))
+    r.lines.push_back(path + ": the settings window refuses it: " +
+                      Plural(static_cast<size_t>(size), "byte", "bytes") +
                       " is not a positive whole multiple of the 351-byte record.");
   return r;
 }
 
-Report Dump(const std::string& path, const Result<std::string>& contents, std::string& out) {
-  Report r = Check(path, contents);
-  QuestionTable table =
-      r.saverUsesFile ? QuestionTable::FromBytes(contents.value()) : QuestionTable::Builtin();
+namespace {
+
+void DumpTable(const QuestionTable& table, std::string& out) {
   const size_t n = table.intQueCount() > 0 ? static_cast<size_t>(table.intQueCount()) : 1;
   for (size_t i = 0; i < n; ++i) {
     QuestionFields f = table.Fields(i);
     out += std::to_string(i) + "\t" + EscapeField(f.question) + "\t" + EscapeField(f.answer) + "\n";
+  }
+}
+
+}  // namespace
+
+Report Dump(const std::string& path, const Result<std::string>& contents, std::string& out) {
+  Report r = Check(path, contents);
+  DumpTable(r.saverUsesFile ? QuestionTable::FromBytes(contents.value()) : QuestionTable::Builtin(),
+            out);
+  return r;
+}
+
+Report DumpFile(Env& env, const std::string& path, std::string& out) {
+  Report r = Check(path, ScanFile(env, path));
+  if (!r.saverUsesFile) {
+    DumpTable(QuestionTable::Builtin(), out);
+    return r;
+  }
+  // Read as the saver reads it; a problem meanwhile is the report's, not a box's.
+  std::ostringstream problems;
+  StreamBoxes boxes(problems, "dovorez-kxd");
+  Messages messages(boxes);
+  DumpTable(LoadQuestions(path, env, messages), out);
+  if (!problems.str().empty()) {
+    r.saverUsesFile = false;
+    r.lines.push_back(problems.str());
   }
   return r;
 }

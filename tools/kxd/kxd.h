@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/env.h"
 #include "base/status.h"
 #include "tools/kxd/markup.h"
 
@@ -24,12 +25,25 @@ struct Report {
   std::vector<std::string> lines;  // what to tell the user
 };
 
-// `size`/`bytes` of a file that could be read; `readError` when it could not.
+// What check needs of a file: its size and its CR LF count.
+struct FileScan {
+  uint64_t size = 0;
+  size_t records = 0;
+};
+// Counts a file's records reading it in pieces (holes passed over), so a
+// huge file takes no more memory than a small one.
+Result<FileScan> ScanFile(Env& env, const std::string& path);
+FileScan ScanBytes(std::string_view bytes);
+
+// The verdict on a file that could be scanned, or why it could not be read.
+Report Check(const std::string& path, const Result<FileScan>& scan);
 Report Check(const std::string& path, const Result<std::string>& contents);
 
 // "index<TAB>question<TAB>answer" lines of what the saver shows; for a file
 // that falls back, the built-in record as index 0 (saverUsesFile false).
 Report Dump(const std::string& path, const Result<std::string>& contents, std::string& out);
+// The same for a file read as the saver reads it (in pieces).
+Report DumpFile(Env& env, const std::string& path, std::string& out);
 
 // Backslash, CR, LF and TAB written as \\ \r \n \t.
 std::string EscapeField(const std::string& s);

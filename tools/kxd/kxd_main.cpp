@@ -206,20 +206,20 @@ int Run(const std::vector<std::string>& args) {
   if (cmd == "check" || cmd == "dump" || cmd == "unpack") {
     if (args.size() != 3) return Usage(cmd + " takes one file");
     const std::string& path = args[2];
-    Result<std::string> contents = env.ReadFile(path);
     if (cmd == "check") {
-      kxd::Report r = kxd::Check(path, contents);
+      kxd::Report r = kxd::Check(path, kxd::ScanFile(env, path));
       for (const auto& l : r.lines) std::cout << l << "\n";
       return r.saverUsesFile ? 0 : 1;
     }
     if (cmd == "dump") {
       std::string out;
-      kxd::Report r = kxd::Dump(path, contents, out);
+      kxd::Report r = kxd::DumpFile(env, path, out);
       if (!r.saverUsesFile)
         for (const auto& l : r.lines) std::cerr << l << "\n";
       std::cout << out;
       return r.saverUsesFile ? 0 : 1;
     }
+    Result<std::string> contents = env.ReadFile(path);
     if (!contents.ok()) {
       std::cerr << "dovorez-kxd: " << contents.status().message() << "\n";
       return 1;
@@ -298,7 +298,7 @@ int Run(const std::vector<std::string>& args) {
   // on the program.
   if (args.size() == 2 && cmd.rfind("-", 0) != 0 && env.FileSize(cmd).ok()) {
     if (EndsWith(cmd, ".kxd")) {
-      kxd::Report r = kxd::Check(cmd, env.ReadFile(cmd));
+      kxd::Report r = kxd::Check(cmd, kxd::ScanFile(env, cmd));
       for (const auto& l : r.lines) std::cout << l << "\n";
       return r.saverUsesFile ? 0 : 1;
     }

@@ -248,6 +248,10 @@ class SettingsWindow {
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
   ~SettingsWindow() {
+    // The handlers that reach this object go first: GTK's settings outlive
+    // the window, and destroying the window notifies its scale once more.
+    g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
+    if (window_) g_signal_handlers_disconnect_by_data(window_, this);
     if (window_) gtk_widget_destroy(window_);
     if (sizes_[3]) {
       gtk_widget_destroy(sizes_[3]);

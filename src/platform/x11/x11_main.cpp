@@ -155,7 +155,12 @@ int main(int argc, char** argv) {
   Status run;
   switch (d.mode) {
     case Mode::kAlreadyRunning:
+      return 0;
     case Mode::kNone:
+      // As the screen-saver command line says, an unknown mode does nothing;
+      // a person who mistyped an option is told why nothing happened.
+      std::cerr << "dovorez: nothing to do for \"" << QuoteForMessage(raw)
+                << "\" (see dovorez --help).\n";
       return 0;
     case Mode::kError:
       Report(d.error, boxes);
