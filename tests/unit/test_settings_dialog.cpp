@@ -249,6 +249,31 @@ TEST(Pickers, ColourFrameIsGreenAroundTheChosenDotOnly) {
   EXPECT_EQ(p.view().Row(18)[5], kBlack);
 }
 
+// Every pixel of the colour picker over a window that held other pixels:
+// the lamp strip, black below it, and for a colour of 0 to 3 a one-pixel
+// green square from (16c + 1, 1) to (16c + 15, 14) inclusive; a colour out
+// of range marks nothing.
+TEST(Pickers, ColourPickerEveryPixel) {
+  const Pixel green = Rgb(0, 255, 0);
+  const PixelView lamps = LampBitmap().view();
+  for (int color : {0, 1, 2, 3, 4, -1, 7}) {
+    Surface p(kColorPickerWidth, kColorPickerHeight);
+    Fill(p.view(), Rgb(9, 9, 9));
+    DrawColorMark(p.view(), color);
+    const int left = 16 * color + 1, right = 16 * color + 15;
+    const bool marked = color >= 0 && color <= 3;
+    for (int y = 0; y < kColorPickerHeight; ++y)
+      for (int x = 0; x < kColorPickerWidth; ++x) {
+        const bool inside = x >= left && x <= right && y >= 1 && y <= 14;
+        const bool border = inside && (x == left || x == right || y == 1 || y == 14);
+        const Pixel want = marked && border                      ? green
+                           : y < lamps.height && x < lamps.width ? lamps.Row(y)[x]
+                                                                 : kBlack;
+        ASSERT_EQ(p.view().Row(y)[x], want) << x << "," << y << " for colour " << color;
+      }
+  }
+}
+
 TEST(Pickers, SpeedBarKnobMarksGrooveAndCaption) {
   test::TestFont font(13);
   SystemColors colors;
