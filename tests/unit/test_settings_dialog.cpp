@@ -300,6 +300,40 @@ TEST(Pickers, SpeedBarKnobMarksGrooveAndCaption) {
   EXPECT_EQ(v.Row(17)[60], colors.buttonFace);
 }
 
+// Every pixel of the speed bar above its caption: the face colour; the
+// groove from (4, 7) to (117, 9), a sunken edge three rows high (shadow on
+// top and left, highlight on the bottom and right, the light inner edge
+// between them); the marks at 4, 60 and 116 from row 18 to 21; and the knob
+// sprite's picture where its mask is white, at 56 * speed, one row down.
+TEST(Pickers, SpeedBarEveryPixelAboveTheCaption) {
+  test::TestFont font(13);
+  SystemColors c;
+  c.windowText = Rgb(1, 2, 3);
+  const PixelView sprite = KnobSprite().view();
+  for (int speed : {0, 1, 2, 3, -1}) {
+    Surface p(kSpeedPickerWidth, kSpeedPickerHeight, Rgb(9, 9, 9));
+    DrawSpeedBar(p.view(), speed, font, c);
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < kSpeedPickerWidth; ++x) {
+        Pixel want = c.buttonFace;
+        if (x >= 4 && x <= 117 && y >= 7 && y <= 9) {
+          if (x == 117 || y == 9)
+            want = c.highlight;
+          else if (x == 4 || y == 7)
+            want = c.shadow;
+          else
+            want = c.light;
+        }
+        if ((x == 4 || x == 60 || x == 116) && y >= 18 && y <= 21) want = c.windowText;
+        const int kx = x - 56 * speed, ky = y - 1;
+        if (speed >= 0 && speed <= 2 && kx >= 0 && kx < 9 && ky >= 0 && ky < 17 &&
+            sprite.Row(ky)[9 + kx] == kWhite)
+          want = sprite.Row(ky)[kx];
+        ASSERT_EQ(p.view().Row(y)[x], want) << x << "," << y << " at speed " << speed;
+      }
+  }
+}
+
 TEST(Pickers, ScaledPicturesAreTheDesignReplicatedAndClicksChooseWhatTheyShow) {
   Surface at96(kColorPickerWidth, kColorPickerHeight);
   DrawColorMark(at96.view(), 2);
