@@ -141,6 +141,13 @@ TEST(Layout, EveryControlWhereTheDesignPutsIt) {
   }
 }
 
+// Control names are the program's own; one not in the table stops the
+// program at once rather than handing out another control.
+TEST(LayoutDeathTest, ANameNotInTheTableStops) {
+  EXPECT_EQ(ControlIndex("picIcon"), 21);
+  EXPECT_DEATH(ControlIndex("picIcon(1)"), "");
+}
+
 TEST(Layout, TheLinkEndsLeftOfOkAtEveryScale) {
   for (int dpi : kDpis) {
     const DialogScale scale(dpi);
