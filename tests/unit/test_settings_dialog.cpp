@@ -405,6 +405,38 @@ TEST(Pickers, ACaptionLongerThanThePictureEndsFlushWithItsRightEdge) {
   }
 }
 
+// The caption, pixel by pixel: "Fast" at x 2; "Slow" where the whole line
+// puts it when the line fits, else flush with the right edge, but never over
+// "Fast" (a font so large that the two words alone do not fit).
+TEST(Pickers, SpeedCaptionEveryPixel) {
+  SystemColors colors;
+  colors.windowText = Rgb(1, 2, 3);
+  for (int em : {12, 14, 16, 64}) {
+    test::TestFont font(em);
+    const int cw = em / 2;  // every letter of the caption is half width
+    const int slowX =
+        2 + 17 * cw <= kSpeedPickerWidth ? 2 + 13 * cw : std::max(2 + 4 * cw, 121 - 4 * cw);
+    Surface want(kSpeedPickerWidth, kSpeedPickerHeight, kWhite);
+    font.Draw(want.view(), 2, 25, "Fast");
+    font.Draw(want.view(), slowX, 25, "Slow");
+    Surface p(kSpeedPickerWidth, kSpeedPickerHeight);
+    DrawSpeedBar(p.view(), 0, font, colors);
+    for (int y = 25; y < kSpeedPickerHeight; ++y)
+      for (int x = 0; x < kSpeedPickerWidth; ++x)
+        ASSERT_EQ(p.view().Row(y)[x],
+                  want.view().Row(y)[x] == kBlack ? colors.windowText : colors.buttonFace)
+            << x << "," << y << " at em " << em;
+  }
+}
+
+// The pictures are the size of the controls that show them.
+TEST(Pickers, PicturesFillTheirControls) {
+  EXPECT_EQ(kColorPickerWidth, FindControl("picColorType(0)").width);
+  EXPECT_EQ(kColorPickerHeight, FindControl("picColorType(0)").height);
+  EXPECT_EQ(kSpeedPickerWidth, FindControl("picSpeed").width);
+  EXPECT_EQ(kSpeedPickerHeight, FindControl("picSpeed").height);
+}
+
 TEST(FontList, FilterTrimDropAndSelectLastExactMatch) {
   std::string sjisBytes = cp932::Encode("ＭＳ 明朝");
   sjisBytes.resize(64, '\0');
