@@ -429,6 +429,20 @@ TEST(Pickers, SpeedCaptionEveryPixel) {
   }
 }
 
+// Without a theme's colours (Linux draws the groove with these) the speed
+// bar has the colours of Windows 10's default scheme: COLOR_BTNFACE,
+// COLOR_WINDOWTEXT, COLOR_3DHILIGHT, COLOR_3DLIGHT, COLOR_3DSHADOW and
+// COLOR_3DDKSHADOW.
+TEST(Pickers, DefaultColoursAreWindowsDefaultScheme) {
+  const SystemColors c;
+  EXPECT_EQ(c.buttonFace, Rgb(240, 240, 240));
+  EXPECT_EQ(c.windowText, Rgb(0, 0, 0));
+  EXPECT_EQ(c.highlight, Rgb(255, 255, 255));
+  EXPECT_EQ(c.light, Rgb(227, 227, 227));
+  EXPECT_EQ(c.shadow, Rgb(160, 160, 160));
+  EXPECT_EQ(c.darkShadow, Rgb(105, 105, 105));
+}
+
 // The pictures are the size of the controls that show them.
 TEST(Pickers, PicturesFillTheirControls) {
   EXPECT_EQ(kColorPickerWidth, FindControl("picColorType(0)").width);
