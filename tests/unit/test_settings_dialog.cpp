@@ -803,6 +803,15 @@ TEST(Pictures, FolderAndIcon) {
   Surface icon = ProgramIconPicture(64);
   EXPECT_EQ(icon.view().Row(4 * 7)[4 * 8 + 3], LampBitmap().view().Row(7)[8]);
   EXPECT_EQ(icon.view().Row(0)[0], kBlack);
+  // At whole multiples of the lamp's 16 pixels every lamp pixel becomes a
+  // square of k x k icon pixels.
+  for (int k : {1, 2, 3}) {
+    const Surface big = ProgramIconPicture(16 * k);
+    for (int y = 0; y < 16 * k; ++y)
+      for (int x = 0; x < 16 * k; ++x)
+        ASSERT_EQ(big.view().Row(y)[x], LampBitmap().view().Row(y / k)[x / k])
+            << x << "," << y << " at " << 16 * k;
+  }
 }
 
 }  // namespace
