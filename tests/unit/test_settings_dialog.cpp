@@ -794,6 +794,99 @@ TEST(Pictures, TheHandCursorHasItsHotSpotAtTheFingerTip) {
     EXPECT_FALSE(DecodeCursor(bad).ok());
 }
 
+// A one-image monochrome cursor file, built here byte by byte: directory,
+// entry, BITMAPINFOHEADER (its height counts both planes), two-colour
+// palette, then the XOR and AND planes, rows bottom-up, each padded to a
+// multiple of four bytes.
+struct CurSpec {
+  int width = 8, height = 3, hotX = 2, hotY = 1;
+  uint16_t type = 2, count = 1, bitCount = 1;
+  int cutTail = 0;  // bytes taken off the end
+};
+std::string MakeCursor(const CurSpec& c, bool (*xorBit)(int, int), bool (*andBit)(int, int)) {
+  std::string b;
+  auto u16 = [&](unsigned v) { b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  u16(0), u16(c.type), u16(c.count);
+  b += static_cast<char>(c.width), b += static_cast<char>(c.height), b += '\0', b += '\0';
+  u16(static_cast<unsigned>(c.hotX)), u16(static_cast<unsigned>(c.hotY));
+  const int stride = (c.width + 31) / 32 * 4;
+  u32(static_cast<uint32_t>(40 + 8 + 2 * stride * c.height)), u32(22);
+  u32(40), u32(static_cast<uint32_t>(c.width)), u32(static_cast<uint32_t>(2 * c.height)), u16(1),
+      u16(c.bitCount);
+  b.append(24, '\0');
+  b.append("\x32\x64\xC8\x00\x03\x02\x01\x00", 8);  // Rgb(200, 100, 50), Rgb(1, 2, 3) as BGR0
+  for (auto bit : {xorBit, andBit})
+    for (int y = c.height - 1; y >= 0; --y) {
+      std::string row(static_cast<size_t>(stride), '\0');
+      for (int x = 0; x < c.width; ++x)
+        if (bit(x, y)) row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+      b += row;
+    }
+  b.resize(b.size() - static_cast<size_t>(c.cutTail));
+  return b;
+}
+
+TEST(Pictures, CursorFilesPixelByPixelAndDamagedOnesRefused) {
+  auto xorBit = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
+  auto andBit = [](int x, int y) { return x % 5 == y % 2; };
+  for (auto [w, h] : {std::pair{8, 3}, {33, 2}, {3, 40}}) {
+    CurSpec spec;
+    spec.width = w, spec.height = h, spec.hotX = w - 1, spec.hotY = h - 1;
+    auto cur = DecodeCursor(MakeCursor(spec, xorBit, andBit));
+    ASSERT_TRUE(cur.ok()) << w << "x" << h << ": " << cur.status().message();
+    const CursorImage& c = cur.value();
+    ASSERT_EQ(c.image.width(), w);
+    ASSERT_EQ(c.image.height(), h);
+    EXPECT_EQ(c.hotX, w - 1);
+    EXPECT_EQ(c.hotY, h - 1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(c.image.view().Row(y)[x], xorBit(x, y) ? Rgb(1, 2, 3) : Rgb(200, 100, 50))
+            << x << "," << y << " of " << w << "x" << h;
+        EXPECT_EQ(c.opaque[static_cast<size_t>(y * w + x)], !andBit(x, y)) << x << "," << y;
+      }
+  }
+  struct Bad {
+    const char* what;
+    CurSpec spec;
+  };
+  const Bad bad[] = {
+      {"an icon, not a cursor", {.type = 1}},
+      {"no image", {.count = 0}},
+      {"four bits a pixel", {.bitCount = 4}},
+      {"no width", {.width = 0}},
+      {"no height", {.height = 0}},
+      {"the AND plane cut short", {.cutTail = 1}},
+      {"both planes missing", {.cutTail = 2 * 4 * 3}},
+  };
+  for (const Bad& b : bad)
+    EXPECT_FALSE(DecodeCursor(MakeCursor(b.spec, xorBit, andBit)).ok()) << b.what;
+  // The header's offset beyond the file, or leaving less than a header.
+  std::string cur = MakeCursor(CurSpec{}, xorBit, andBit);
+  for (uint32_t at : {uint32_t(cur.size() + 1), uint32_t(cur.size() - 39)}) {
+    std::string moved = cur;
+    for (int i = 0; i < 4; ++i)
+      moved[static_cast<size_t>(18 + i)] = static_cast<char>(at >> (8 * i));
+    EXPECT_FALSE(DecodeCursor(moved).ok()) << at;
+  }
+  // Sizes up to 256 pixels are read, larger ones refused.
+  std::string wide = cur;
+  for (uint32_t width : {256u, 257u}) {
+    for (int i = 0; i < 4; ++i)
+      wide[static_cast<size_t>(22 + 4 + i)] = static_cast<char>(width >> (8 * i));
+    wide.resize(22 + 48 + 2 * 3 * 32, '\0');
+    EXPECT_EQ(DecodeCursor(wide).ok(), width == 256) << width;
+  }
+  std::string tall = cur;
+  for (uint32_t height : {256u, 257u}) {
+    for (int i = 0; i < 4; ++i)
+      tall[static_cast<size_t>(22 + 8 + i)] = static_cast<char>((2 * height) >> (8 * i));
+    tall.resize(22 + 48 + 2 * 4 * 257, '\0');
+    EXPECT_EQ(DecodeCursor(tall).ok(), height == 256) << height;
+  }
+}
+
 TEST(Pictures, FolderAndIcon) {
   const PixelView f = FolderPicture().view();
   EXPECT_EQ(f.width, 18);
