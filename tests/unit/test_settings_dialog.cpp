@@ -3,6 +3,7 @@
 // pictures it reads from the embedded files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <set>
 
@@ -46,6 +47,48 @@ TEST(DialogScale, LengthsRoundHalfToEvenAndPixelsMapBackToTheColumnTheyShow) {
   std::vector<int> at120;
   for (int px = 0; px < 5; ++px) at120.push_back(DialogScale(120).Unscaled(px));
   EXPECT_EQ(at120, (std::vector<int>{0, 1, 2, 2, 3}));
+}
+
+// The pixel under each pixel's centre, computed in floating point, for
+// pixels on both sides of the origin; a dpi under 24 is taken for 96.
+TEST(DialogScale, UnscaledIsThePixelUnderTheCentreAndOddDpisFallBack) {
+  for (int dpi : {96, 120, 144, 168, 192, 24, 400})
+    for (int px = -300; px <= 300; ++px)
+      ASSERT_EQ(DialogScale(dpi).Unscaled(px),
+                static_cast<int>(std::floor((px + 0.5) * 96.0 / dpi)))
+          << px << " at " << dpi;
+  for (auto [asked, used] : {std::pair{24, 24}, {23, 96}, {0, 96}, {-120, 96}, {97, 97}})
+    EXPECT_EQ(DialogScale(asked).dpi(), used) << asked;
+}
+
+// A picture of distinct pixels scaled into views of several sizes: each
+// pixel shows the source pixel under its centre, clamped to the picture's
+// edges; a source of no size leaves the view as it was.
+TEST(DialogScale, ScalePictureShowsThePixelUnderEachCentre) {
+  Surface src(5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) src.view().Row(y)[x] = Rgb(10 * x, 10 * y, 1);
+  for (int dpi : {96, 120, 192})
+    for (auto [w, h] : {std::pair{5, 4}, {12, 9}, {3, 2}}) {
+      const DialogScale scale(dpi);
+      Surface dst(w, h);
+      ScalePicture(dst.view(), src.view(), scale);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int sx = std::clamp(static_cast<int>(std::floor((x + 0.5) * 96.0 / dpi)), 0, 4);
+          const int sy = std::clamp(static_cast<int>(std::floor((y + 0.5) * 96.0 / dpi)), 0, 3);
+          ASSERT_EQ(dst.view().Row(y)[x], src.view().Row(sy)[sx])
+              << x << "," << y << " of " << w << "x" << h << " at " << dpi;
+        }
+    }
+  Surface one(1, 1, Rgb(7, 7, 7)), dst(3, 3, kWhite);
+  ScalePicture(dst.view(), one.view(), DialogScale(192));
+  EXPECT_EQ(dst.view().Row(2)[2], Rgb(7, 7, 7));
+  for (auto [w, h] : {std::pair{0, 3}, {3, 0}}) {
+    Surface empty(w, h), kept(3, 3, kWhite);
+    ScalePicture(kept.view(), empty.view(), DialogScale(96));
+    EXPECT_EQ(kept.view().Row(1)[1], kWhite) << w << "x" << h;
+  }
 }
 
 TEST(Layout, TheWholeWindowScalesAlikeAndIsTheTableAt96Dpi) {
@@ -751,6 +794,36 @@ TEST(SettingsModel, ClicksAtAnyScaleChooseTheColumnThePictureShows) {
     EXPECT_EQ(run.model->lngDlgScrollSpd(), c.speed) << c.dpi << " x " << c.speedX;
     const Rect r = ScaledRect(FindControl("picSpeed"), DialogScale(c.dpi));
     EXPECT_EQ(run.model->speedPicker().width, r.right - r.left);
+  }
+}
+
+// Whatever the scale, each picture is its control's size and shows exactly
+// what the picker draws for the stored value: after loading and again after
+// the window moves to another dpi.
+TEST(SettingsModel, PicturesAreTheControlsSizeAndShowTheStoredValuesAtEveryScale) {
+  auto samePixels = [](PixelView a, PixelView b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int y = 0; y < a.height; ++y)
+      if (!std::equal(a.Row(y), a.Row(y) + a.width, b.Row(y))) return false;
+    return true;
+  };
+  Settings stored = Stored();
+  stored.bytScrollSpd = 2;  // the knob away from where a blank picture is black
+  ModelRun run(stored);
+  test::TestFont font(13);
+  for (int dpi : {96, 144, 192, 96}) {
+    const DialogScale scale(dpi);
+    if (dpi != 96 || run.model->scale().dpi() != 96) run.model->Rescale(scale, font);
+    for (int i : {0, 1}) {
+      const Rect r = ScaledRect(FindControl(i == 0 ? "picColorType(0)" : "picColorType(1)"), scale);
+      Surface want(r.right - r.left, r.bottom - r.top);
+      DrawColorPicker(want.view(), i == 0 ? 2 : 3, scale);
+      EXPECT_TRUE(samePixels(run.model->colorPicker(i), want.view())) << i << " at " << dpi;
+    }
+    const Rect r = ScaledRect(FindControl("picSpeed"), scale);
+    Surface want(r.right - r.left, r.bottom - r.top);
+    DrawSpeedBar(want.view(), 2, font, SystemColors{}, scale);
+    EXPECT_TRUE(samePixels(run.model->speedPicker(), want.view())) << dpi;
   }
 }
 
