@@ -752,6 +752,60 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
   EXPECT_EQ(run.store.values["Font Size"], "7");
 }
 
+// Values just past each picker's range (and far past it) are drawn exactly
+// as the saver uses them: question colour green, answer colour red, speed
+// slow; sizes 0 to 2 choose their button, any other none.
+TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
+  auto samePixels = [](PixelView a, const Surface& b) {
+    for (int y = 0; y < a.height; ++y)
+      if (!std::equal(a.Row(y), a.Row(y) + a.width, b.view().Row(y))) return false;
+    return true;
+  };
+  for (uint8_t past : {4, 3, 255}) {
+    Settings s = Stored();
+    s.bytQueColor = s.bytAnsColor = std::max<uint8_t>(past, 4);
+    s.bytScrollSpd = past;
+    ModelRun run(s);
+    Surface que(kColorPickerWidth, kColorPickerHeight), ans = que;
+    DrawColorPicker(que.view(), 0, DialogScale());
+    DrawColorPicker(ans.view(), 1, DialogScale());
+    Surface speed(kSpeedPickerWidth, kSpeedPickerHeight);
+    test::TestFont font(13);
+    DrawSpeedBar(speed.view(), 2, font, SystemColors{});
+    EXPECT_TRUE(samePixels(run.model->colorPicker(0), que)) << int{past};
+    EXPECT_TRUE(samePixels(run.model->colorPicker(1), ans)) << int{past};
+    EXPECT_TRUE(samePixels(run.model->speedPicker(), speed)) << int{past};
+  }
+  for (auto [size, button] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, -1}}) {
+    Settings s = Stored();
+    s.bytFontSize = static_cast<uint8_t>(size);
+    EXPECT_EQ(ModelRun(s).model->selectedSize(), button) << size;
+  }
+}
+
+// Choices outside the lists change nothing; the first entry of each can be
+// chosen and is stored.
+TEST(SettingsModel, ChoicesOutsideTheListsAreIgnoredAndTheFirstEntriesCount) {
+  ModelRun run(Stored());
+  for (int i = 0; i < 4; ++i) run.model->ColorKey(1, -1);
+  EXPECT_EQ(run.model->lngDlgAnsColor(), 0);
+  for (int bad : {-1, 3}) {
+    run.model->SizeClick(bad);
+    EXPECT_EQ(run.model->selectedSize(), 1) << bad;
+    run.model->FontClick(bad == 3 ? 2 : bad);  // two fonts are listed
+    EXPECT_EQ(run.model->selectedFont(), 1) << bad;
+  }
+  run.model->SizeClick(2);
+  EXPECT_EQ(run.model->selectedSize(), 2);
+  run.model->SizeClick(0);
+  run.model->FontClick(0);
+  EXPECT_EQ(run.model->sampleFace(), "IPAGothic");
+  EXPECT_EQ(run.model->Ok(""), SettingsModel::OkOutcome::kSaved);
+  EXPECT_EQ(run.store.values["Font Type"], "IPAGothic");
+  EXPECT_EQ(run.store.values["Font Size"], "0");
+  EXPECT_EQ(run.store.values["Ans Color"], "0");
+}
+
 TEST(SettingsModel, ArrowKeysStepTheShownChoiceAndStopAtTheEnds) {
   Settings s = Stored();
   s.bytQueColor = 9;     // shown as green
