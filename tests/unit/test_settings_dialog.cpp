@@ -281,7 +281,8 @@ TEST(Pickers, ClickPositions) {
   const std::pair<double, int> colors[] = {{0, 0},  {15, 0},   {16, 1},   {47, 2}, {48, 3},
                                            {69, 3}, {14.5, 0}, {15.5, 1}, {-3, 0}};
   for (auto [x, c] : colors) EXPECT_EQ(ColorHit(x), c) << x;
-  const std::pair<double, int> speeds[] = {{42, 0}, {43, 1}, {85, 1}, {86, 2}, {120, 2}, {-1, 0}};
+  const std::pair<double, int> speeds[] = {{42, 0},  {43, 1},  {85, 1}, {86, 2},
+                                           {120, 2}, {129, 2}, {-1, 0}};
   for (auto [x, s] : speeds) EXPECT_EQ(SpeedHit(x), s) << x;
 }
 
