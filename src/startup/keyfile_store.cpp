@@ -46,4 +46,21 @@ Status KeyFileStore::Write(const KeyValues& values) {
   return Status::Ok();
 }
 
+std::string KeyFilePathFrom(const char* xdgConfigHome, const char* home,
+                            const std::function<const char*()>& passwordHome) {
+  auto absolute = [](const char* p) { return p && p[0] == '/'; };
+  std::string base;
+  if (absolute(xdgConfigHome)) {
+    base = xdgConfigHome;
+  } else {
+    std::string h = absolute(home) ? home : "";
+    if (h.empty()) {
+      if (const char* pw = passwordHome(); absolute(pw)) h = pw;
+    }
+    if (h.empty()) h = "/";  // no home anywhere: still never the current folder
+    base = (h == "/" ? "" : h) + "/.config";
+  }
+  return base + "/DOVorez/settings.ini";
+}
+
 }  // namespace dovorez

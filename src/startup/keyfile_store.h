@@ -4,6 +4,7 @@
 // survive) and replaces the file atomically.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,5 +35,9 @@ class KeyFileStore : public SettingsStore {
 // XDG_CONFIG_HOME is ignored, as the XDG rules say, and without HOME the
 // home folder comes from the password database, never the current folder.
 std::string DefaultKeyFilePath();
+// The same rule over given values: XDG_CONFIG_HOME, HOME, and the password
+// database's home, asked for only when HOME is of no use.
+std::string KeyFilePathFrom(const char* xdgConfigHome, const char* home,
+                            const std::function<const char*()>& passwordHome);
 
 }  // namespace dovorez

@@ -325,6 +325,37 @@ TEST(KeyFileStore, DefaultPathFollowsXdg) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
+// Only absolute folders count; the password database is asked only when
+// HOME is of no use; with no home at all the file goes under /.config.
+TEST(KeyFileStore, PathFromXdgHomeAndPasswordDatabase) {
+  struct Row {
+    const char *xdg, *home, *pw, *path;
+    bool asked;
+  };
+  const Row rows[] = {
+      {"/x/conf", "/home/u", "/home/p", "/x/conf/DOVorez/settings.ini", false},
+      {"rel", "/home/u", "/home/p", "/home/u/.config/DOVorez/settings.ini", false},
+      {nullptr, "/home/u", "/home/p", "/home/u/.config/DOVorez/settings.ini", false},
+      {"", "rel", "/home/p", "/home/p/.config/DOVorez/settings.ini", true},
+      {nullptr, nullptr, "/home/p", "/home/p/.config/DOVorez/settings.ini", true},
+      {nullptr, "", "p/rel", "/.config/DOVorez/settings.ini", true},
+      {nullptr, nullptr, "", "/.config/DOVorez/settings.ini", true},
+      {nullptr, nullptr, nullptr, "/.config/DOVorez/settings.ini", true},
+      {nullptr, "/", "/home/p", "/.config/DOVorez/settings.ini", false},
+  };
+  for (const Row& r : rows) {
+    bool asked = false;
+    EXPECT_EQ(KeyFilePathFrom(r.xdg, r.home,
+                              [&] {
+                                asked = true;
+                                return r.pw;
+                              }),
+              r.path)
+        << (r.xdg ? r.xdg : "(unset)") << " " << (r.home ? r.home : "(unset)");
+    EXPECT_EQ(asked, r.asked) << r.path;
+  }
+}
+
 TEST(KeyFileStore, ALinkedFileStaysALinkAndItsTargetGetsTheValue) {
   test::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "dotfiles");
