@@ -1,14 +1,11 @@
 #include "startup/keyfile_store.h"
 
+#include "base/path.h"
+
 namespace dovorez {
 namespace {
 
 constexpr const char* kGroup = "Option";
-
-std::string Dirname(const std::string& path) {
-  size_t s = path.rfind('/');
-  return s == std::string::npos ? "." : s == 0 ? "/" : path.substr(0, s);
-}
 
 }  // namespace
 
@@ -38,7 +35,7 @@ Status KeyFileStore::Write(const KeyValues& values) {
   for (const auto& [k, v] : values) kf.Set(kGroup, k, v);
   const std::string data = kf.Serialize();
 
-  Status made = env_.CreateFolder(Dirname(path_));
+  Status made = env_.CreateFolder(ParentFolder(path_));
   if (!made.ok()) return made;
   Status written = env_.WriteFileAtomically(path_, data);
   if (!written.ok()) return Status::IoError("Cannot save the settings: " + written.message());

@@ -405,6 +405,47 @@ TEST(KeyFileStore, PipesAndDevicesAreUnreadableNotAHang) {
     EXPECT_FALSE(s.ok()) << path;
   }
 }
+
+// What the environment reports: a name that is missing (also below a file)
+// is "not found", which the store reads as defaults; a folder, an empty
+// name or a loop of links is an error, and a write through a link loop
+// fails without writing anywhere.
+TEST(PosixEnv, MissingAndUnreadableNamesAndLinkLoops) {
+  test::ScratchDir dir;
+  std::ofstream(dir.path() / "file") << "x";
+  Env& env = DefaultEnv();
+  EXPECT_TRUE(env.ReadFile(dir.Name("missing")).status().IsNotFound());
+  EXPECT_TRUE(env.ReadFile(dir.Name("file/below")).status().IsNotFound());
+  EXPECT_EQ(env.ReadFile(dir.path().string()).status().code(), StatusCode::kIoError);
+  EXPECT_FALSE(env.ReadFile("").ok());
+  EXPECT_FALSE(env.ReadFile(std::string("fi\0le", 6)).ok());
+  std::filesystem::create_symlink("b.ini", dir.path() / "a.ini");
+  std::filesystem::create_symlink("a.ini", dir.path() / "b.ini");
+  EXPECT_FALSE(env.ReadFile(dir.Name("a.ini")).ok());
+  EXPECT_FALSE(env.WriteFileAtomically(dir.Name("a.ini"), "v").ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "a.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "b.ini"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            3);
+  // A chain of 40 links (the system's own limit) leads to its file; one of
+  // 41 is refused like a loop.
+  for (int links : {40, 41}) {
+    test::ScratchDir chain;
+    std::ofstream(chain.path() / "end") << "old";
+    std::string next = "end";
+    for (int i = 0; i < links; ++i) {
+      const std::string name = "l" + std::to_string(i);
+      std::filesystem::create_symlink(next, chain.path() / name);
+      next = name;
+    }
+    EXPECT_EQ(env.WriteFileAtomically(chain.Name(next), "new").ok(), links == 40) << links;
+    std::ifstream in(chain.path() / "end");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, links == 40 ? "new" : "old") << links;
+    EXPECT_TRUE(std::filesystem::is_symlink(chain.path() / next)) << links;
+  }
+}
 #else
 TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DOVorez");

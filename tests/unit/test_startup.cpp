@@ -80,16 +80,22 @@ TEST(DecideStartup, HexHandlesWhereThePlatformWritesThem) {
   EXPECT_EQ(DecideStartup("/p 0xZZ", f, WithSpeed(1)).mode, Mode::kError);
   // The prefix in either case, digits at both ends of their range, and what
   // is not a number.
-  const std::pair<const char*, uint64_t> handles[] = {{"/p 0X1f", 31}, {"/p 0x9", 9},
-                                                      {"/p 0x0A", 10}, {"/p 012", 12},
-                                                      {"/p 90", 90},   {"/p 0xfF", 255}};
+  const std::pair<const char*, uint64_t> handles[] = {{"/p 0X1f", 31},
+                                                      {"/p 0x9", 9},
+                                                      {"/p 0x0A", 10},
+                                                      {"/p 012", 12},
+                                                      {"/p 90", 90},
+                                                      {"/p 0xfF", 255},
+                                                      {"/p 18446744073709551615", UINT64_MAX},
+                                                      {"/p 0xFFFFFFFFFFFFFFFF", UINT64_MAX}};
   f.windowRect = [](uint64_t) -> std::optional<Rect> { return Rect{0, 0, 152, 112}; };
   for (auto [line, handle] : handles) {
     const auto d = DecideStartup(line, f, WithSpeed(1));
     EXPECT_NE(d.mode, Mode::kError) << line;
     EXPECT_EQ(d.globals.hwndParent, handle) << line;
   }
-  for (const char* line : {"/p 0x", "/p 0y12", "/p 1f"})
+  for (const char* line :
+       {"/p 0x", "/p 0y12", "/p 1f", "/p 18446744073709551616", "/p 0x10000000000000000"})
     EXPECT_EQ(DecideStartup(line, f, WithSpeed(1)).mode, Mode::kError) << line;
 }
 

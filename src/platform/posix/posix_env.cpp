@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/env.h"
+#include "base/path.h"
 #include "platform/posix/posix_handles.h"
 
 namespace dovorez {
@@ -31,30 +32,30 @@ Status FromErrno(const std::string& path, int err) {
                                          : Status::IoError(std::move(text));
 }
 
+// Links followed in a row before giving up, as Linux does (ELOOP).
+constexpr int kMaxLinks = 40;
+
 bool BadName(const std::string& path) {
   return path.empty() || path.find('\0') != std::string::npos;
 }
 
-std::string Dirname(const std::string& path) {
-  size_t s = path.rfind('/');
-  return s == std::string::npos ? "." : s == 0 ? "/" : path.substr(0, s);
-}
-
 // Where a write to `path` really lands: a symbolic link (or a chain of them)
 // is followed, so that a file kept elsewhere and linked here is the one
-// replaced, and the link stays a link.
-std::string ResolveLinks(const std::string& path) {
+// replaced, and the link stays a link. A chain that does not end within the
+// system's own limit (a loop, most likely) is an error: replacing one of its
+// links with a file would undo what the user linked.
+Result<std::string> ResolveLinks(const std::string& path) {
   std::string p = path;
-  for (int hops = 0; hops < 40; ++hops) {
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
     std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
     ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
     if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return p;
     std::string target(buf.data(), static_cast<size_t>(n));
-    p = target[0] == '/' ? target : Dirname(p) + "/" + target;
+    p = target[0] == '/' ? target : ParentFolder(p) + "/" + target;
   }
-  return p;
+  return Status::IoError(path + ": " + std::strerror(ELOOP));
 }
 
 mode_t CurrentUmask() {
@@ -167,8 +168,10 @@ class PosixEnv : public Env {
 
   Status WriteFileAtomically(const std::string& path, const std::string& data) override {
     if (BadName(path)) return Status::Error("invalid file name");
-    const std::string target = ResolveLinks(path);
-    const std::string dir = Dirname(target);
+    auto resolved = ResolveLinks(path);
+    if (!resolved.ok()) return resolved.status();
+    const std::string& target = resolved.value();
+    const std::string dir = ParentFolder(target);
     std::vector<char> name(target.begin(), target.end());
     for (char c : std::string(".XXXXXX")) name.push_back(c);
     name.push_back('\0');
@@ -209,7 +212,7 @@ class PosixEnv : public Env {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0)
       return S_ISDIR(st.st_mode) ? Status::Ok() : Status::IoError(dir + " is not a folder");
-    Status parent = CreateFolder(Dirname(dir));
+    Status parent = CreateFolder(ParentFolder(dir));
     if (!parent.ok()) return parent;
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
       return Status::IoError("cannot create " + dir + ": " + std::strerror(errno));
