@@ -52,17 +52,23 @@ TEST(KxdDump, FieldsAsTheSaverShowsThemEscaped) {
   EXPECT_FALSE(r.saverUsesFile);
   EXPECT_EQ(out.rfind("0\t全国には一級河川が", 0), 0u);
   EXPECT_NE(out.find("\t荒川\n"), std::string::npos);
+  // The built-in question is one record, shown once.
+  const QuestionFields builtin = QuestionTable::Builtin().Fields(0);
+  EXPECT_EQ(out, "0\t" + kxd::EscapeField(builtin.question) + "\t" +
+                     kxd::EscapeField(builtin.answer) + "\n");
 }
 
 TEST(KxdPack, TsvToRecordsAndBackToTheSameBytes) {
   const std::string tsv =
-      "富士山の高さは？\t3776m\nｶﾀｶﾅ と ASCII\tOK\n\n\"quoted\ttab\"\t\"say \"\"hi\"\"\"\n";
+      "富士山の高さは？\t3776m\nｶﾀｶﾅ と ASCII\tOK\n\n\"quoted\ttab\"\t\"say \"\"hi\"\"\"\n"
+      "lone\rCR\tA\n";
   kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
   ASSERT_TRUE(p.errors.empty());
-  EXPECT_EQ(p.records, 3u);
-  EXPECT_EQ(p.kxd.size(), 3 * 351u);
+  EXPECT_EQ(p.records, 4u);
+  EXPECT_EQ(p.kxd.size(), 4 * 351u);
   EXPECT_EQ(p.kxd.substr(0, 351), Rec("富士山の高さは？", "3776m"));
   EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(2)).answer, "say \"hi\"");
+  EXPECT_EQ(p.kxd.substr(3 * 351), Rec("lone\rCR", "A"));  // a lone CR is text
   kxd::UnpackResult back = kxd::Unpack(p.kxd);
   EXPECT_TRUE(back.problems.empty());
   EXPECT_EQ(kxd::Pack("back.tsv", back.tsv, {}).kxd, p.kxd);
@@ -109,13 +115,35 @@ TEST(KxdPack, ReadsCodePage932AndUtf8WithBom) {
   EXPECT_EQ(b.encoding, "UTF-8 with BOM");
   EXPECT_EQ(a.kxd, Rec("日本の首都は？", "東京"));
   EXPECT_EQ(b.kxd, a.kxd);
+
+  // A file is UTF-8 only if every sequence is well-formed: the first and last
+  // character of each lead byte's range, and the overlong, surrogate and
+  // out-of-range forms just beyond them.
+  struct Case {
+    const char* bytes;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"\xC2\x80", true},          {"\xDF\xBF", true},          {"\xC1\xBF", false},
+      {"\xE0\xA0\x80", true},      {"\xE0\x9F\xBF", false},     {"\xE1\x80\x80", true},
+      {"\xEC\xBF\xBF", true},      {"\xED\x9F\xBF", true},      {"\xED\xA0\x80", false},
+      {"\xEF\xBF\xBD", true},      {"\xF0\x90\x80\x80", true},  {"\xF0\x8F\xBF\xBF", false},
+      {"\xF1\x80\x80\x80", true},  {"\xF3\xBF\xBF\xBF", true},  {"\xF4\x8F\xBF\xBF", true},
+      {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false}, {"\xE3\x81", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("Q") + c.bytes + "\tA\n";
+    EXPECT_EQ(kxd::Pack("q.txt", text, {}).encoding, c.utf8 ? "UTF-8" : "code page 932")
+        << testing::PrintToString(text);
+  }
 }
 
 TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
   const std::string anki =
       "#separator:tab\n#html:true\n#notetype column:1\n"
       "Basic\t<b>日本一</b>の山は？<br>（標高も）\t富士山&amp;3776m\n"
-      "Basic\t\"改行<br/>入り\"\t\"答\"\"え\"\"\"\n";
+      "Basic\t\"改行<br/>入り\"\t\"答\"\"え\"\"\"\n"
+      "Basic\t前&nbsp;後\t行&#13;&#10;末\n";
   kxd::PackOptions o;
   o.questionColumn = 2;
   o.answerColumn = 3;
@@ -126,19 +154,28 @@ TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
   EXPECT_EQ(ExtractFields(t.strQue(0)).answer, "富士山&3776m");
   EXPECT_EQ(ExtractFields(t.strQue(1)).question, "改行 入り");
   EXPECT_EQ(ExtractFields(t.strQue(1)).answer, "答\"え\"");
+  // A no-break space has no Shift_JIS form, and a CR LF would end the record.
+  EXPECT_EQ(p.kxd.substr(2 * 351), Rec("前 後", "行 末"));
+  EXPECT_EQ(p.warnings,
+            std::vector<std::string>{
+                "1 field held line breaks; each became a space (a record is one line)"});
 }
 
 TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
   kxd::PackOptions o;
   o.questionColumn = 2;
   o.answerColumn = 3;
-  kxd::PackResult p = kxd::Pack("q.tsv", "only one column\nq\tQ\tA\nx\t\"\t\t\"\t \n", o);
-  EXPECT_EQ(p.records, 1u);
-  ASSERT_EQ(p.errors.size(), 2u);
-  EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"),
-            std::string::npos);
-  EXPECT_NE(p.errors[1].find("line 3: the question and the answer are both empty"),
-            std::string::npos);
+  for (const std::string eol : {"\n", "\r\n"}) {  // line numbers count either line end
+    kxd::PackResult p =
+        kxd::Pack("q.tsv", "only one column" + eol + "q\tQ\tA" + eol + "x\t\"\t\t\"\t " + eol, o);
+    EXPECT_EQ(p.records, 1u);
+    ASSERT_EQ(p.errors.size(), 2u);
+    EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"),
+              std::string::npos);
+    EXPECT_NE(p.errors[1].find("line 3: the question and the answer are both empty"),
+              std::string::npos)
+        << p.errors[1];
+  }
 }
 
 TEST(KxdPack, CsvByNameOrHeader) {
@@ -148,6 +185,26 @@ TEST(KxdPack, CsvByNameOrHeader) {
   p = kxd::Pack("q.txt", "#separator:comma\nQ,A\n", {});
   EXPECT_EQ(p.kxd, Rec("Q", "A"));
   EXPECT_EQ(p.errors.size(), 0u);
+
+  // Anki's separator line: a name or the character itself. In UTF-8 a byte
+  // that would lead a double-byte character in code page 932 (the 0x82 that
+  // ends "あ") takes nothing with it; in code page 932 it does ("ソ" ends in 0x5C).
+  struct Case {
+    std::string text, kxd;
+  };
+  const Case cases[] = {
+      {"#separator:Semicolon\nQ;A\n", Rec("Q", "A")},
+      {"#separator:pipe\n問あ|答\n", Rec("問あ", "答")},
+      {"#separator:space\nQ A\n", Rec("Q", "A")},
+      {"#separator:colon\nQ:A\n", Rec("Q", "A")},
+      {"#separator:/\nQ/A\n", Rec("Q", "A")},
+      {cp932::Encode("#separator:pipe\nソ|表\n"), Rec("ソ", "表")},
+  };
+  for (const Case& c : cases) {
+    p = kxd::Pack("q.txt", c.text, {});
+    EXPECT_EQ(p.kxd, c.kxd) << c.text;
+    EXPECT_TRUE(p.errors.empty()) << c.text;
+  }
 }
 
 // What each record of a packed file says, as the saver extracts it.
@@ -293,6 +350,43 @@ TEST(KxdPack, AnkiExportHeadersChooseTheNotesFields) {
   EXPECT_EQ(Records(p.kxd), (R{{"富士山", "日本一の山は？"}, {"", "東京は日本の首都"}}));
 }
 
+TEST(KxdPack, HeaderLinesEndAtTheFirstLineThatIsNone) {
+  using R = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string text;
+    R records;
+  };
+  const Case cases[] = {
+      // Header lines that choose nothing here are read and passed over.
+      {"#separator:tab\n#if matches:keep current\n#match scope:notetype and deck\n#tags:a b\n"
+       "Q\tA\n",
+       R{{"Q", "A"}}},
+      // A row may begin with '#' and hold a colon.
+      {"#separator:tab\n#1位:富士山\tA\n", R{{"#1位:富士山", "A"}}},
+      // Header lines ending in CR LF.
+      {"#separator:comma\r\n#html:true\r\n<b>Q</b>,A\r\n", R{{"Q", "A"}}},
+  };
+  for (const Case& c : cases) {
+    kxd::PackResult p = kxd::Pack("deck.txt", c.text, {});
+    EXPECT_EQ(Records(p.kxd), c.records) << c.text;
+    EXPECT_TRUE(p.errors.empty()) << AllOf(p.errors);
+  }
+}
+
+TEST(KxdPack, ARowOverOneMebibyteIsLeftOutWhole) {
+  const size_t mib = size_t{1} << 20;
+  // The separator and the line break are not the row's bytes.
+  const std::string text = "一\t二\n" + std::string(mib - 1, 'x') + "\ta\n" +
+                           std::string(mib, 'x') + "\ta\n" + "三\t四\n";
+  kxd::PackResult p = kxd::Pack("q.tsv", text, {});
+  EXPECT_EQ(p.kxd, Rec("一", "二") + Rec("三", "四"));
+  EXPECT_EQ(
+      p.errors,
+      (std::vector<std::string>{
+          "line 2: the question is 1048575 bytes in Shift_JIS, more than 288; record left out",
+          "line 3: the row is longer than 1 MiB; record left out"}));
+}
+
 TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
   const std::string named =
       "#separator:tab\n#html:false\n#columns:Expression\tMeaning\tReading\n"
@@ -342,6 +436,7 @@ TEST(KxdPack, HeaderRowIsRecognisedAndTheDecisionSaid) {
       {"Question,Answer\nQ,A\n", H::kAuto, 1, "read as a header"},
       {"Front\tBack\nQ\tA\n", H::kAuto, 1, "read as a header"},
       {"質問：\t解答：\nQ\tA\n", H::kAuto, 1, "read as a header"},
+      {"Question?\tAnswer:\nQ\tA\n", H::kAuto, 1, "read as a header"},
       {"富士山は？\t山\nQ\tA\n", H::kAuto, 2, "is packed as a question (--header would skip it)"},
       {"問題\t答え\nQ\tA\n", H::kNo, 2, ""},
       {"富士山は？\t山\nQ\tA\n", H::kYes, 1, ""},
