@@ -141,7 +141,7 @@ struct NoteType {
 };
 
 bool DeckMatches(const std::string& deck, const std::string& wanted) {
-  return deck == wanted || deck.rfind(wanted + "::", 0) == 0;
+  return deck == wanted || deck.starts_with(wanted + "::");
 }
 
 bool IsNumber(const std::string& s) {

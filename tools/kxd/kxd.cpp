@@ -424,7 +424,7 @@ bool IsWordFor(const std::string& cell, bool question) {
 }
 
 bool DeckMatches(const std::string& deck, const std::string& wanted) {
-  return deck == wanted || deck.rfind(wanted + "::", 0) == 0;
+  return deck == wanted || deck.starts_with(wanted + "::");
 }
 
 // The 1-based field a --question-field or --answer-field option names among
@@ -617,7 +617,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     utf8.Feed(piece);
     if (head.size() < kChunk) head += piece.substr(0, kChunk - head.size());
   }
-  if (head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0) {
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
     result.fatal =
         Status::Error(inputName +
                       ": UTF-16 text (Excel's \"Unicode text\"); save it as \"CSV UTF-8\" or as "
@@ -625,7 +625,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     return result;
   }
   size_t skip = 0;
-  if (head.rfind("\xEF\xBB\xBF", 0) == 0) {
+  if (head.starts_with("\xEF\xBB\xBF")) {
     skip = 3;
     result.encoding = "UTF-8 with BOM";
   } else {

@@ -176,7 +176,7 @@ int RunPack(const PackRequest& req, Env& env) {
 bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
                std::string& value) {
   const std::string& a = args[i];
-  if (a.rfind(name + "=", 0) == 0) {
+  if (a.starts_with(name + "=")) {
     value = a.substr(name.size() + 1);
     return true;
   }
@@ -283,7 +283,7 @@ int Run(const std::vector<std::string>& args) {
         o.strict = true;
       } else if (a == "--csv" || a == "--tsv") {
         o.format = a.substr(2);
-      } else if (a.rfind("--", 0) == 0) {
+      } else if (a.starts_with("--")) {
         return Usage("unknown option " + a);
       } else {
         files.push_back(a);
@@ -296,7 +296,7 @@ int Run(const std::vector<std::string>& args) {
   }
   // One file and nothing else: what Explorer passes when a file is dropped
   // on the program.
-  if (args.size() == 2 && cmd.rfind("-", 0) != 0 && env.FileSize(cmd).ok()) {
+  if (args.size() == 2 && !cmd.starts_with("-") && env.FileSize(cmd).ok()) {
     if (EndsWith(cmd, ".kxd")) {
       kxd::Report r = kxd::Check(cmd, kxd::ScanFile(env, cmd));
       for (const auto& l : r.lines) std::cout << l << "\n";
