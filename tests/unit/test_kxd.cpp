@@ -402,12 +402,17 @@ TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
 
   struct Bad {
     std::string input, question, deck, says;
+    kxd::HeaderRow header = kxd::HeaderRow::kAuto;
   };
   const Bad bad[] = {
       {named, "Kanji", "",
        "no field is named \"Kanji\" (the fields are: Expression, Meaning, "
        "Reading)"},
       {"a\tb\n", "", "地理", "--deck needs the deck of each note"},
+      // Names asked for, but the header row is not to be read: nothing names the fields.
+      {"Expression\tMeaning\n山\tmountain\n", "Expression", "", "the file does not name its fields",
+       kxd::HeaderRow::kNo},
+      {"#separator:tab\n山\tmountain\n", "Expression", "", "the file does not name its fields"},
       {std::string(kAnkiExport), "", "歴史",
        "no note is in the deck \"歴史\" (the decks are: "
        "地理, 日本語, 日本語::漢字)"},
@@ -416,6 +421,7 @@ TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
     kxd::PackOptions ob;
     ob.questionField = b.question;
     ob.deck = b.deck;
+    ob.header = b.header;
     kxd::PackResult p = kxd::Pack("x.txt", b.input, ob);
     EXPECT_FALSE(p.fatal.ok());
     EXPECT_NE(p.fatal.message().find(b.says), std::string::npos) << p.fatal.message();

@@ -705,7 +705,9 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     }
     return true;
   };
-  if (haveNames && !checkNames()) return result;
+  // Names come from #columns or the header row; without either (--no-header,
+  // or Anki's header lines without #columns) no note could have its field.
+  if ((haveNames || header != HeaderRow::kYes) && !checkNames()) return result;
 
   Packer packer(o, markup, result);
   bool firstRow = true;
