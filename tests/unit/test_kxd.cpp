@@ -143,22 +143,45 @@ TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
       "#separator:tab\n#html:true\n#notetype column:1\n"
       "Basic\t<b>日本一</b>の山は？<br>（標高も）\t富士山&amp;3776m\n"
       "Basic\t\"改行<br/>入り\"\t\"答\"\"え\"\"\"\n"
-      "Basic\t前&nbsp;後\t行&#13;&#10;末\n";
+      "Basic\t前&nbsp;後\t行&#13;&#10;末\n"
+      "Basic\t絵は？\t<img src=\"e.png\">\n";
   kxd::PackOptions o;
   o.questionColumn = 2;
   o.answerColumn = 3;
   kxd::PackResult p = kxd::Pack("anki.txt", anki, o);
-  ASSERT_TRUE(p.errors.empty()) << p.errors[0];
+  EXPECT_EQ(p.errors, std::vector<std::string>{"line 7: the answer is empty once its markup is "
+                                               "removed (a picture or a sound only?); record left "
+                                               "out"});
   auto t = QuestionTable::FromBytes(p.kxd);
   EXPECT_EQ(ExtractFields(t.strQue(0)).question, "日本一の山は？ （標高も）");
   EXPECT_EQ(ExtractFields(t.strQue(0)).answer, "富士山&3776m");
   EXPECT_EQ(ExtractFields(t.strQue(1)).question, "改行 入り");
   EXPECT_EQ(ExtractFields(t.strQue(1)).answer, "答\"え\"");
   // A no-break space has no Shift_JIS form, and a CR LF would end the record.
-  EXPECT_EQ(p.kxd.substr(2 * 351), Rec("前 後", "行 末"));
+  EXPECT_EQ(p.kxd.substr(2 * 351), Rec("前 後", "行 末"));  // and no record of line 7
   EXPECT_EQ(p.warnings,
             std::vector<std::string>{
                 "1 field held line breaks; each became a space (a record is one line)"});
+}
+
+TEST(KxdPack, AnkisMarkupInItsExportsOrWhenAsked) {
+  struct Case {
+    std::string text;
+    kxd::MarkupKind markup;
+    std::string kxd;
+  };
+  using M = kxd::MarkupKind;
+  const Case cases[] = {
+      {"<b>Q</b>\t漢字[かんじ]\n", M::kAuto, Rec("<b>Q</b>", "漢字[かんじ]")},
+      {"#separator:tab\n<b>Q</b>\t漢字[かんじ]\n", M::kAuto, Rec("Q", "漢字(かんじ)")},
+      {"<b>Q</b>\t漢字[かんじ]\n", M::kAnki, Rec("Q", "漢字(かんじ)")},
+      {"#separator:tab\n<b>Q</b>\t漢字[かんじ]\n", M::kPlain, Rec("<b>Q</b>", "漢字[かんじ]")},
+  };
+  for (const Case& c : cases) {
+    kxd::PackOptions o;
+    o.markup = c.markup;
+    EXPECT_EQ(kxd::Pack("q.txt", c.text, o).kxd, c.kxd) << c.text;
+  }
 }
 
 TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
@@ -176,6 +199,12 @@ TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
               std::string::npos)
         << p.errors[1];
   }
+  // Past the first thousand, errors are counted.
+  std::string rows;
+  for (int i = 0; i < 1003; ++i) rows += "x\n";
+  kxd::PackResult p = kxd::Pack("q.tsv", rows, o);
+  EXPECT_EQ(p.errors.size(), 1000u);
+  EXPECT_EQ(p.moreErrors, 3u);
 }
 
 TEST(KxdPack, CsvByNameOrHeader) {
@@ -397,8 +426,10 @@ TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
   using R = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(Records(kxd::Pack("n.txt", named, o).kxd), (R{{"山", "やま"}, {"川", "かわ"}}));
   // A spreadsheet's header row names its columns too.
-  EXPECT_EQ(Records(kxd::Pack("n.csv", "Expression,Meaning,Reading\n山,mountain,やま\n", o).kxd),
-            (R{{"山", "やま"}}));
+  kxd::PackResult sheet = kxd::Pack("n.csv", "Expression,Meaning,Reading\n山,mountain,やま\n", o);
+  EXPECT_EQ(Records(sheet.kxd), (R{{"山", "やま"}}));
+  EXPECT_EQ(sheet.notices,
+            std::vector<std::string>{"the first row is read as a header: it names the fields"});
 
   struct Bad {
     std::string input, question, deck, says;
@@ -474,9 +505,12 @@ TEST(KxdPack, SpreadsheetsAsExcelAndGoogleSheetsSaveThem) {
   // Google Sheets' TSV: UTF-8, LF, no quotes unless needed.
   p = kxd::Pack("Sheet1.tsv", "question\tanswer\n日本の首都は？\t東京\n", {});
   EXPECT_EQ(Records(p.kxd), (R{{"日本の首都は？", "東京"}}));
-  // UTF-16 is told, not packed as nonsense.
-  p = kxd::Pack("u.txt", std::string("\xFF\xFEQ\0", 4), {});
-  EXPECT_NE(p.fatal.message().find("UTF-16"), std::string::npos);
+  // UTF-16 is told, not packed as nonsense, in either byte order.
+  for (const std::string& utf16 : {std::string("\xFF\xFEQ\0", 4), std::string("\xFE\xFF\0Q", 4)}) {
+    p = kxd::Pack("u.txt", utf16, {});
+    EXPECT_NE(p.fatal.message().find("UTF-16"), std::string::npos);
+    EXPECT_EQ(p.records, 0u);
+  }
 }
 
 // A source that hands out one byte at a time: every character and every
