@@ -88,6 +88,20 @@ cat many-1.kxd many-2.kxd >all.kxd
 kxd check all.kxd
 expect 1 "32768 records, more than the 32,767" "check agrees with pack"
 
+# ---- check counts records as the saver does, reading in pieces of 1 MiB:
+# a last piece of one byte, a CR LF across two pieces, a hole up to the end ----
+printf 'x' >one.kxd
+kxd check one.kxd
+expect 1 "one.kxd: no record ends in CR LF" "check of a one-byte file"
+head -c 1048575 /dev/zero | tr '\0' x >span.kxd
+printf '\r\n' >>span.kxd
+kxd check span.kxd
+expect 0 "span.kxd: the saver chooses from 1 record." "check of a CR LF across pieces"
+printf 'Q\r\n' >hole.kxd
+truncate -s 3M hole.kxd
+kxd check hole.kxd
+expect 0 "hole.kxd: the saver chooses from 1 record." "check of a file ending in a hole"
+
 # ---- unpack says what it cannot carry ----
 head -c 351 out.kxd >bad.kxd
 printf 'tail' >>bad.kxd
