@@ -159,6 +159,12 @@ TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
   EXPECT_EQ(ExtractFields(t.strQue(1)).answer, "答\"え\"");
   // A no-break space has no Shift_JIS form, and a CR LF would end the record.
   EXPECT_EQ(p.kxd.substr(2 * 351), Rec("前 後", "行 末"));  // and no record of line 7
+  // One column given: the other is the first or the second.
+  kxd::PackOptions questionOnly, answerOnly;
+  questionOnly.questionColumn = 3;
+  answerOnly.answerColumn = 3;
+  EXPECT_EQ(kxd::Pack("q.tsv", "x\t川\t山\n", questionOnly).kxd, Rec("山", "川"));
+  EXPECT_EQ(kxd::Pack("q.tsv", "山\tx\t川\n", answerOnly).kxd, Rec("山", "川"));
   EXPECT_EQ(p.warnings,
             std::vector<std::string>{
                 "1 field held line breaks; each became a space (a record is one line)"});
@@ -597,7 +603,10 @@ TEST(KxdUnpack, SaysWhatItCannotCarry) {
       {Rec("Q", "A") + "tail", "4 bytes after the last CR LF"},
       {reserved, "record 0: its reserved byte (byte 349) is not a space"},
       {std::string(200, 'x') + "\r\n", "record 0: 202 bytes, not 351"},
-      {std::string(360, 'x') + "\r\n", "bytes 349 to 360 are not carried"},
+      {std::string(360, 'x') + "\r\n",
+       "record 0: 362 bytes, not 351; bytes 349 to 360 are not carried"},
+      {Rec("Q", "A") + reserved, "record 1: its reserved byte (byte 349) is not a space"},
+      {"\x81\x7F" + Rec("Q", "A").substr(2), "record 0: holds bytes that are not Shift_JIS text"},
       {Rec("Q", "A").substr(0, 300), "no record ends in CR LF"},
       {Rec("\x81", "A"), ""},
   };
@@ -608,6 +617,13 @@ TEST(KxdUnpack, SaysWhatItCannotCarry) {
     else
       EXPECT_NE(AllOf(u.problems).find(c.says), std::string::npos) << AllOf(u.problems);
   }
+  // Twenty problems are told, the rest counted.
+  std::string shortRecords;
+  for (int i = 0; i < 22; ++i) shortRecords += "x\r\n";
+  kxd::UnpackResult u = kxd::Unpack(shortRecords);
+  ASSERT_EQ(u.problems.size(), 21u);
+  EXPECT_NE(u.problems[19].find("record 19: 3 bytes"), std::string::npos) << u.problems[19];
+  EXPECT_EQ(u.problems[20], "and 2 more problems");
 }
 
 TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
@@ -635,6 +651,9 @@ TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
   kxd::PackResult back = kxd::Pack("back.tsv", u.tsv, {});
   EXPECT_TRUE(back.errors.empty()) << AllOf(back.errors);
   EXPECT_EQ(back.kxd, kxd) << u.tsv;
+  // An empty field stays empty; a leading space is quoted.
+  EXPECT_EQ(kxd::Unpack(Rec("", "A") + Rec(" x", "B")).tsv,
+            "#separator:tab\n#html:true\n#columns:Question\tAnswer\n\tA\n\" x\"\tB\n");
 }
 
 }  // namespace
