@@ -117,6 +117,28 @@ else
   expect 1 "not an Anki package" "broken package"
 fi
 [[ ! -e deck.kxd ]] && ok || fail "deck.kxd written"
+# A zip that says its collection is 5 GiB (zip64 sizes over a few real bytes)
+# is refused before memory is taken for it: the tool runs in 1 GB of address
+# space (not under the sanitizers, which reserve far more).
+if ((!windows)) && [[ -z "${DOVOREZ_SANITIZED:-}" ]]; then
+  python3 -c '
+import struct, zlib
+data = b"SQLite format 3\0"
+c = zlib.compressobj(wbits=-15)
+body = c.compress(data) + c.flush()
+name = b"collection.anki2"
+crc = zlib.crc32(data)
+extra = struct.pack("<HHQQ", 1, 16, 5 << 30, len(body))
+local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 45, 0, 8, 0, 0, crc, 0xFFFFFFFF, 0xFFFFFFFF,
+                    len(name), len(extra)) + name + extra + body
+central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 45, 45, 0, 8, 0, 0, crc, 0xFFFFFFFF,
+                      0xFFFFFFFF, len(name), len(extra), 0, 0, 0, 0, 0) + name + extra
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(local), 0)
+open("huge.apkg", "wb").write(local + central + end)'
+  out=$( (ulimit -v 1000000 && "${cmd[@]}" pack huge.apkg huge.kxd) 2>&1 </dev/null)
+  rc=$?
+  expect 1 "huge.apkg: its collection cannot be read from the zip" "package claiming 5 GiB"
+fi
 
 # ---- memory: the input is read in pieces (not measured under the
 # sanitizers, whose shadow memory and quarantine are not the program's) ----
