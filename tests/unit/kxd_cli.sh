@@ -56,7 +56,7 @@ fi
 # ---- temporary files beside the output that this run did not make ----
 for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do echo "someone's $t" >"$t"; done
 kxd pack q.tsv out.kxd
-expect 0 "out.kxd: 1 record" "pack beside temporary files"
+expect 0 "out.kxd: 1 record (input read as UTF-8)" "pack beside temporary files"
 for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do
   [[ "$(cat "$t")" == "someone's $t" ]] && ok || fail "$t was touched"
 done
@@ -74,6 +74,33 @@ for name in テスト 한국어 "emoji 😀" "space name"; do
 done
 kxd "テスト.kxd"
 expect 0 "the saver chooses from 1 record" "dropped .kxd is checked"
+# The output is the input's name with .kxd for its extension, if it has one.
+mkdir -p sub.d
+for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd; do
+  in=${pair%%:*} want=${pair#*:}
+  printf '山\t川\n' >"$in"
+  kxd "$in"
+  expect 0 "$want: 1 record (input" "dropped $in"
+  [[ -e "$want" ]] && ok || fail "dropped $in: $want not written"
+done
+
+# ---- usage: asked for, or a command line it cannot take (exit 2) ----
+for h in --help -h help; do
+  kxd "$h"
+  expect 0 "dovorez-kxd pack [options] IN OUT.kxd" "$h"
+done
+kxd frobnicate
+expect 2 "unknown command frobnicate" "unknown command"
+kxd pack q.tsv out.kxd --deck
+expect 2 "--deck takes a deck name" "an option without its value"
+printf '\n \t \n' >blank.tsv
+kxd pack blank.tsv blank.kxd
+expect 1 "no records to write" "nothing to pack"
+[[ ! -e blank.kxd ]] && ok || fail "blank.kxd written"
+if ((!windows)); then
+  kxd pack "" out.kxd
+  expect 1 ": invalid file name" "an empty input name"
+fi
 
 # ---- the saver's limit: refused, or split into parts that check agrees with ----
 seq 1 32768 | sed 's/.*/Q&\tA/' >many.tsv
@@ -87,6 +114,25 @@ expect 0 "chooses from 32767 records" "check part 1"
 cat many-1.kxd many-2.kxd >all.kxd
 kxd check all.kxd
 expect 1 "32768 records, more than the 32,767" "check agrees with pack"
+seq 1 65534 | sed 's/.*/Q&\tA/' >two.tsv
+kxd pack --split two.tsv two.kxd
+expect 0 "two-2.kxd: 32767 records" "--split into exactly two parts"
+[[ ! -e two-3.kxd ]] && ok || fail "--split wrote an empty third part"
+# Every part is checked against the input before anything is written.
+for n in 1 2; do
+  cp many.tsv "in-$n.kxd"
+  kxd pack --split "in-$n.kxd" in.kxd
+  expect 1 "in-$n.kxd is the input file" "--split part $n is the input"
+  same "in-$n.kxd" many.tsv "--split part $n is the input"
+done
+kxd pack --split many.tsv nodir/many.kxd
+expect 1 "cannot write in nodir" "--split into a missing folder"
+{
+  cat many.tsv
+  printf 'caf\xc3\xa9\tA\n'
+} >mixed.tsv
+kxd pack --split mixed.tsv mixed.kxd
+expect 1 "mixed-2.kxd: 1 records" "--split with a record left out"
 
 # ---- check counts records as the saver does, reading in pieces of 1 MiB:
 # a last piece of one byte, a CR LF across two pieces, a hole up to the end ----
