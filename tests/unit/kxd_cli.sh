@@ -76,7 +76,8 @@ kxd "テスト.kxd"
 expect 0 "the saver chooses from 1 record" "dropped .kxd is checked"
 # The output is the input's name with .kxd for its extension, if it has one.
 mkdir -p sub.d
-for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd; do
+for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd \
+  .hidden:.hidden.kxd; do
   in=${pair%%:*} want=${pair#*:}
   printf '山\t川\n' >"$in"
   kxd "$in"

@@ -72,11 +72,13 @@ std::string PartName(const std::string& out, size_t n) {
   return stem + "-" + std::to_string(n) + (kxd ? out.substr(out.size() - 4) : "");
 }
 
-// IN's name with .kxd in place of its extension, in IN's folder.
+// IN's name with .kxd in place of its extension, in IN's folder. A dot that
+// begins the file's name (".tsv", ".hidden") starts no extension.
 std::string BesideName(const std::string& in) {
   const size_t slash = in.find_last_of("/\\");
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = in.rfind('.');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const bool hasExt = dot != std::string::npos && dot > name;
   return (hasExt ? in.substr(0, dot) : in) + ".kxd";
 }
 
