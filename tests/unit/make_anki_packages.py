@@ -15,6 +15,7 @@ Anki writes them, from notes written here (no third-party deck):
     cut.apkg     the zstd stream of collection.anki21b ends half way
     empty.apkg   collection.anki21b holds an empty zstd frame
     short.apkg   collection.anki2 inflates to fewer bytes than the zip says
+    orphan.apkg  a note whose note type is not in the collection
 
 usage: make_anki_packages.py OUTDIR
 """
@@ -169,6 +170,10 @@ def main():
         whole = zstd(read(current))
         package("cut.apkg", [("collection.anki21b", whole[:len(whole) // 2])])
         package("empty.apkg", [("collection.anki21b", zstd(b""))])
+        orphan = os.path.join(tmp, "orphan.db")
+        legacy_collection(orphan, [(BASIC, GEOGRAPHY, ["山", "川"], 1),
+                                   (9999, GEOGRAPHY, ["孤", "独"], 1)])
+        package("orphan.apkg", [("collection.anki2", read(orphan))])
         package("short.apkg", [("collection.anki2", read(legacy))])
         # Its only entry's size, in the local header and the central directory.
         path = os.path.join(out, "short.apkg")

@@ -144,14 +144,18 @@ TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
       "Basic\t<b>日本一</b>の山は？<br>（標高も）\t富士山&amp;3776m\n"
       "Basic\t\"改行<br/>入り\"\t\"答\"\"え\"\"\"\n"
       "Basic\t前&nbsp;後\t行&#13;&#10;末\n"
-      "Basic\t絵は？\t<img src=\"e.png\">\n";
+      "Basic\t絵は？\t<img src=\"e.png\">\n"
+      "Basic\t\t<img src=\"f.png\">\n";
   kxd::PackOptions o;
   o.questionColumn = 2;
   o.answerColumn = 3;
   kxd::PackResult p = kxd::Pack("anki.txt", anki, o);
-  EXPECT_EQ(p.errors, std::vector<std::string>{"line 7: the answer is empty once its markup is "
-                                               "removed (a picture or a sound only?); record left "
-                                               "out"});
+  EXPECT_EQ(p.errors,
+            (std::vector<std::string>{
+                "line 7: the answer is empty once its markup is removed (a picture or a sound "
+                "only?); record left out",
+                "line 8: nothing is left of the question and the answer once their markup is "
+                "removed (pictures or sounds only?); record left out"}));
   auto t = QuestionTable::FromBytes(p.kxd);
   EXPECT_EQ(ExtractFields(t.strQue(0)).question, "日本一の山は？ （標高も）");
   EXPECT_EQ(ExtractFields(t.strQue(0)).answer, "富士山&3776m");
@@ -229,7 +233,7 @@ TEST(KxdPack, CsvByNameOrHeader) {
   };
   const Case cases[] = {
       {"#separator:Semicolon\nQ;A\n", Rec("Q", "A")},
-      {"#separator:pipe\n問あ|答\n", Rec("問あ", "答")},
+      {"#separator:pipe\nあ|答\n", Rec("あ", "答")},
       {"#separator:space\nQ A\n", Rec("Q", "A")},
       {"#separator:colon\nQ:A\n", Rec("Q", "A")},
       {"#separator:/\nQ/A\n", Rec("Q", "A")},

@@ -86,6 +86,10 @@ TEST(KxdPackage, DecksFieldsByNameAndFurigana) {
        Records{{"reading", "漢字(かんじ)の読(よ)み"}, {"mountain & river", "山(やま)と川(かわ)"}},
        "note type \"Basic\" has no field 3 / 1: 5 notes left out\n"
        "note type \"Cloze\" has no field 3 / 1: 1 note left out\n"},
+      // A note whose note type is missing has no named fields, but its fields by number.
+      {"orphan.apkg", "Front", "", "", kxd::Furigana::kParen, Records{{"山", "川"}},
+       "these notes have no field Front: 1 note left out\n"},
+      {"orphan.apkg", "1", "", "", kxd::Furigana::kParen, Records{{"山", "川"}, {"孤", "独"}}, ""},
   };
   for (const Case& c : cases) {
     kxd::PackOptions o;
