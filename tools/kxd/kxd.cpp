@@ -712,7 +712,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
   Packer packer(o, markup, result);
   bool firstRow = true;
   std::set<std::string> decks;
-  size_t inDeck = 0;
+  bool anyInDeck = false;
   auto onRow = [&](Row&& row) {
     if (result.fatal.code() != StatusCode::kOk) return;
     if (isCp932)
@@ -759,7 +759,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     if (!o.deck.empty()) {
       decks.insert(note.deck);
       if (!DeckMatches(note.deck, o.deck)) return;
-      ++inDeck;
+      anyInDeck = true;
     }
     if (o.questionColumn || o.answerColumn) {
       packer.AddFields(where, column(static_cast<size_t>(o.questionColumn ? o.questionColumn : 1)),
@@ -786,7 +786,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
   }
   rows.Finish(onRow);
   if (!result.fatal.ok()) return result;
-  if (!o.deck.empty() && inDeck == 0) {
+  if (!o.deck.empty() && !anyInDeck) {
     decks.erase("");
     result.fatal =
         Status::Error(inputName + ": no note is in the deck \"" + o.deck + "\" (the decks are: " +
