@@ -113,6 +113,7 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
   const Case cases[] = {
       {text, "", "", "text.apkg: not an Anki package (Not a zip archive)"},
       {kDir + "/nosuch.apkg", "", "", "nosuch.apkg: not an Anki package (No such file)"},
+      {text + "/in.apkg", "", "", "in.apkg: not an Anki package (Read error: Not a directory)"},
       // Damaged packages.
       {kDir + "/cut.apkg", "", "", "cut.apkg: its collection is cut short"},
       {kDir + "/empty.apkg", "", "", "empty.apkg: not an Anki collection (no such table: col)"},
