@@ -865,7 +865,7 @@ UnpackResult Unpack(const std::string& kxd) {
     if (end == std::string::npos) break;
     std::string_view bytes = std::string_view(kxd).substr(start, end - start);
     const std::string n = "record " + std::to_string(index);
-    if (bytes.size() > kRecordSize - 2)
+    if (bytes.size() > kRecordSize - 3)
       problem(n + ": " + std::to_string(bytes.size() + 2) + " bytes, not 351; bytes 349 to " +
               std::to_string(bytes.size()) + " are not carried");
     else if (bytes.size() < kRecordSize - 2)
