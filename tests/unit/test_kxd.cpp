@@ -609,6 +609,8 @@ TEST(KxdUnpack, SaysWhatItCannotCarry) {
       {std::string(200, 'x') + "\r\n", "record 0: 202 bytes, not 351"},
       {std::string(360, 'x') + "\r\n",
        "record 0: 362 bytes, not 351; bytes 349 to 360 are not carried"},
+      {std::string(350, 'x') + "\r\n",
+       "record 0: 352 bytes, not 351; bytes 349 to 350 are not carried"},
       {Rec("Q", "A") + reserved, "record 1: its reserved byte (byte 349) is not a space"},
       {"\x81\x7F" + Rec("Q", "A").substr(2), "record 0: holds bytes that are not Shift_JIS text"},
       {Rec("Q", "A").substr(0, 300), "no record ends in CR LF"},

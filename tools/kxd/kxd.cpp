@@ -865,10 +865,10 @@ UnpackResult Unpack(const std::string& kxd) {
     if (end == std::string::npos) break;
     std::string_view bytes = std::string_view(kxd).substr(start, end - start);
     const std::string n = "record " + std::to_string(index);
-    if (bytes.size() > kRecordSize - 3)
+    if (bytes.size() > kRecordSize - 2)
       problem(n + ": " + std::to_string(bytes.size() + 2) + " bytes, not 351; bytes 349 to " +
               std::to_string(bytes.size()) + " are not carried");
-    else if (bytes.size() < kRecordSize - 2)
+    else if (bytes.size() <= kRecordSize - 2)
       problem(n + ": " + std::to_string(bytes.size() + 2) +
               " bytes, not 351 (its question and answer are carried as the saver reads them)");
     else if (bytes[kRecordSize - 3] != ' ')
