@@ -607,6 +607,7 @@ TEST(KxdUnpack, SaysWhatItCannotCarry) {
       {Rec("Q", "A") + "tail", "4 bytes after the last CR LF"},
       {reserved, "record 0: its reserved byte (byte 349) is not a space"},
       {std::string(200, 'x') + "\r\n", "record 0: 202 bytes, not 351"},
+      {std::string(348, 'x') + "\r\n", "record 0: 350 bytes, not 351 (its question and answer"},
       {std::string(360, 'x') + "\r\n",
        "record 0: 362 bytes, not 351; bytes 349 to 360 are not carried"},
       {std::string(350, 'x') + "\r\n",
