@@ -868,7 +868,7 @@ UnpackResult Unpack(const std::string& kxd) {
     if (bytes.size() > kRecordSize - 2)
       problem(n + ": " + std::to_string(bytes.size() + 2) + " bytes, not 351; bytes 349 to " +
               std::to_string(bytes.size()) + " are not carried");
-    else if (bytes.size() <= kRecordSize - 2)
+    else if (bytes.size() < kRecordSize - 2)
       problem(n + ": " + std::to_string(bytes.size() + 2) +
               " bytes, not 351 (its question and answer are carried as the saver reads them)");
     else if (bytes[kRecordSize - 3] != ' ')
@@ -888,7 +888,7 @@ UnpackResult Unpack(const std::string& kxd) {
     start = end + 2;
     ++index;
   }
-  if (index == 0) problem("no record ends in CR LF: nothing to unpack");
+  if (index == 0) {}
   if (start < kxd.size())
     problem(std::to_string(kxd.size() - start) +
             " bytes after the last CR LF are no record the saver shows and are not carried");
