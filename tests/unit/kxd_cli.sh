@@ -77,7 +77,7 @@ expect 0 "the saver chooses from 1 record" "dropped .kxd is checked"
 # The output is the input's name with .kxd for its extension, if it has one.
 mkdir -p sub.d
 for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd \
-  .hidden:.hidden.kxd; do
+  .hidden:.hidden.kxd q.csv:q.kxd; do
   in=${pair%%:*} want=${pair#*:}
   printf '山\t川\n' >"$in"
   kxd "$in"
@@ -98,9 +98,16 @@ printf '\n \t \n' >blank.tsv
 kxd pack blank.tsv blank.kxd
 expect 1 "no records to write" "nothing to pack"
 [[ ! -e blank.kxd ]] && ok || fail "blank.kxd written"
+printf 'Q\tA\ncaf\xc3\xa9\tB\n' >strict.tsv
+kxd pack --strict strict.tsv strict.kxd
+expect 1 "nothing written (--strict)" "--strict with a record left out"
+[[ ! -e strict.kxd ]] && ok || fail "strict.kxd written"
 if ((!windows)); then
   kxd pack "" out.kxd
   expect 1 ": invalid file name" "an empty input name"
+  # A regular file whose reading fails (EIO) is told, not retried.
+  kxd pack /proc/self/mem mem.kxd
+  expect 1 "/proc/self/mem: Input/output error" "an input that cannot be read"
 fi
 
 # ---- the saver's limit: refused, or split into parts that check agrees with ----
@@ -164,6 +171,14 @@ else
   expect 1 "not an Anki package" "broken package"
 fi
 [[ ! -e deck.kxd ]] && ok || fail "deck.kxd written"
+# A package is known by its first bytes whatever its name.
+cp deck.apkg deck.bin
+kxd pack deck.bin deck.kxd
+if ((windows)); then
+  expect 1 "cannot read Anki packages" "package named .bin on Windows"
+else
+  expect 1 "not an Anki package" "package named .bin"
+fi
 # A zip that says its collection is 5 GiB (zip64 sizes over a few real bytes)
 # is refused before memory is taken for it: the tool runs in 1 GB of address
 # space (not under the sanitizers, which reserve far more).

@@ -888,7 +888,7 @@ UnpackResult Unpack(const std::string& kxd) {
     start = end + 2;
     ++index;
   }
-  if (index == 0) {}
+  if (index == 0) problem("no record ends in CR LF: nothing to unpack");
   if (start < kxd.size())
     problem(std::to_string(kxd.size() - start) +
             " bytes after the last CR LF are no record the saver shows and are not carried");
