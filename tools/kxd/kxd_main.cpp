@@ -158,7 +158,7 @@ int RunPack(const PackRequest& req, Env& env) {
               << ", ... of up to 32,767 each\n";
     return 1;
   }
-  const size_t size = kxd::kMaxRecords / 351;
+  const size_t size = kxd::kMaxRecords * 352;
   const size_t parts = (r.kxd.size() + size - 1) / size;
   for (size_t p = 1; p <= parts; ++p)
     if (refuseSame(PartName(req.out, p))) return 1;
