@@ -98,10 +98,14 @@ printf '\n \t \n' >blank.tsv
 kxd pack blank.tsv blank.kxd
 expect 1 "no records to write" "nothing to pack"
 [[ ! -e blank.kxd ]] && ok || fail "blank.kxd written"
-printf 'Q\tA\ncaf\xc3\xa9\tB\n' >strict.tsv
+printf '山\t川\ncaf\xc3\xa9\tB\n' >strict.tsv
 kxd pack --strict strict.tsv strict.kxd
 expect 1 "nothing written (--strict)" "--strict with a record left out"
 [[ ! -e strict.kxd ]] && ok || fail "strict.kxd written"
+kxd pack strict.tsv lenient.kxd
+expect 1 "lenient.kxd: 1 record (input" "pack with a record left out"
+kxd pack q.tsv nodir/out.kxd
+expect 1 "cannot write in nodir" "pack into a missing folder"
 if ((!windows)); then
   kxd pack "" out.kxd
   expect 1 ": invalid file name" "an empty input name"
@@ -113,7 +117,7 @@ fi
 # ---- the saver's limit: refused, or split into parts that check agrees with ----
 seq 1 32768 | sed 's/.*/Q&\tA/' >many.tsv
 kxd pack many.tsv many.kxd
-expect 1 "32768 records, more than the 32,767 the saver counts" "too many records"
+expect 1 "32768 records, more than the 32,767 the saver counts (it would show its built-in question instead); --split writes them as many-1.kxd, many-2.kxd, ... of up to 32,767 each" "too many records"
 [[ ! -e many.kxd ]] && ok || fail "many.kxd written"
 kxd pack --split many.tsv many.kxd
 expect 0 "many-2.kxd: 1 records" "--split"
