@@ -94,6 +94,12 @@ kxd frobnicate
 expect 2 "unknown command frobnicate" "unknown command"
 kxd pack q.tsv out.kxd --deck
 expect 2 "--deck takes a deck name" "an option without its value"
+# Options with "=" or as two words, anywhere on the line.
+printf 'x\t山\t川\n' >cols.tsv
+kxd pack cols.tsv --question-column=2 cols.kxd --answer-column 3
+expect 0 "cols.kxd: 1 record (input" "options with = and as two words"
+kxd dump cols.kxd
+expect 0 "0	山	川" "options with = and as two words: dump"
 printf '\n \t \n' >blank.tsv
 kxd pack blank.tsv blank.kxd
 expect 1 "no records to write" "nothing to pack"

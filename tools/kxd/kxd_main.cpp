@@ -159,7 +159,7 @@ int RunPack(const PackRequest& req, Env& env) {
     return 1;
   }
   const size_t size = kxd::kMaxRecords * 351;
-  const size_t parts = (r.kxd.size() + size - 2) / size;
+  const size_t parts = (r.kxd.size() + size - 1) / size;
   for (size_t p = 1; p <= parts; ++p)
     if (refuseSame(PartName(req.out, p))) return 1;
   for (size_t p = 1; p <= parts; ++p) {
