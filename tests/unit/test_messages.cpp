@@ -84,6 +84,19 @@ TEST(StreamBoxes, OneLinePerBoxAnsweredWithOk) {
             "dovorez: File読込Error: 指定されたFileは使用出来ません、\n");
 }
 
+// Only CR LF pairs become a space; a lone CR stays, wherever it is.
+TEST(StreamBoxes, CrLfPairsBecomeOneSpace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\r\nb", "a b"}, {"\r\nx", " x"},       {"a\r\n", "a "},
+      {"a\rb", "a\rb"},  {"a\r\r\nb", "a\r b"}, {"a\r", "a\r"},
+  };
+  for (auto [text, line] : cases) {
+    std::ostringstream out;
+    StreamBoxes(out).Show(BoxStyle::kPlain, "t", text);
+    EXPECT_EQ(out.str(), std::string("dovorez: t: ") + line + "\n") << text;
+  }
+}
+
 TEST(Strings, HomePageIsTheProjectsOwn) {
   EXPECT_EQ(LoadResString(kStrHomePage).rfind("https://github.com/dovorez/", 0), 0u);
 }

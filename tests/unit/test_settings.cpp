@@ -136,6 +136,17 @@ TEST(KeyFile, ANewGroupFollowsABlankLine) {
   }
 }
 
+// "[]" is a group (with no name) that ends the one before it; a value keeps
+// a backslash that ends it or starts no escape (a Windows folder, say).
+TEST(KeyFile, AnEmptyGroupNameEndsTheGroupAndLoneBackslashesStay) {
+  KeyFile kf = KeyFile::Parse("[Option]\nQue Color=1\n[]\nQue Color=2\n");
+  EXPECT_EQ(kf.Get("Option", "Que Color"), "1");
+  EXPECT_EQ(kf.Get("", "Que Color"), "2");
+  kf = KeyFile::Parse("[Option]\nFile Path=C:\\quiz\\\nFont Type=a\\\n");
+  EXPECT_EQ(kf.Get("Option", "File Path"), "C:\\quiz\\");
+  EXPECT_EQ(kf.Get("Option", "Font Type"), "a\\");
+}
+
 TEST(KeyFile, SavedValueReadsBackWhateverTheLineEndings) {
   // A header ending in two CRs must mean the same before and after a save.
   KeyFile kf = KeyFile::Parse("[Option]\nFile Path=old\n[Other]\r\r\nFile Path=x\r\r\n");
@@ -196,6 +207,21 @@ TEST(KeyFileStore, SaveMergesWithWhatIsOnDiskNow) {
   const std::string& text = env.files["/s.ini"];
   EXPECT_EQ(text.rfind("; mine\n[Other]\nx=1\n[Option]\n", 0), 0u) << text;
   EXPECT_NE(text.find("Ans Color=3\n"), std::string::npos) << text;
+}
+
+// Saving makes the folder that holds the file, whatever the path's form.
+TEST(KeyFileStore, SaveMakesTheFileFolder) {
+  for (auto [path, folder] :
+       {std::pair{"/home/u/.config/dovorez/dovorez.conf", "/home/u/.config/dovorez"},
+        {"/dovorez.conf", "/"},
+        {"/a/b", "/a"},
+        {"dovorez.conf", "."}}) {
+    test::MemEnv env;
+    KeyFileStore store(env, path);
+    ASSERT_TRUE(SaveSettings(store, Settings{}).ok()) << path;
+    EXPECT_EQ(env.folders, std::set<std::string>{folder}) << path;
+    EXPECT_TRUE(env.files.count(path)) << path;
+  }
 }
 
 TEST(KeyFileStore, FailedSaveIsReportedAndKeepsTheOldFile) {

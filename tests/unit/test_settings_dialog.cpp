@@ -3,6 +3,7 @@
 // pictures it reads from the embedded files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <set>
 
@@ -46,6 +47,48 @@ TEST(DialogScale, LengthsRoundHalfToEvenAndPixelsMapBackToTheColumnTheyShow) {
   std::vector<int> at120;
   for (int px = 0; px < 5; ++px) at120.push_back(DialogScale(120).Unscaled(px));
   EXPECT_EQ(at120, (std::vector<int>{0, 1, 2, 2, 3}));
+}
+
+// The pixel under each pixel's centre, computed in floating point, for
+// pixels on both sides of the origin; a dpi under 24 is taken for 96.
+TEST(DialogScale, UnscaledIsThePixelUnderTheCentreAndOddDpisFallBack) {
+  for (int dpi : {96, 120, 144, 168, 192, 24, 400})
+    for (int px = -300; px <= 300; ++px)
+      ASSERT_EQ(DialogScale(dpi).Unscaled(px),
+                static_cast<int>(std::floor((px + 0.5) * 96.0 / dpi)))
+          << px << " at " << dpi;
+  for (auto [asked, used] : {std::pair{24, 24}, {23, 96}, {0, 96}, {-120, 96}, {97, 97}})
+    EXPECT_EQ(DialogScale(asked).dpi(), used) << asked;
+}
+
+// A picture of distinct pixels scaled into views of several sizes: each
+// pixel shows the source pixel under its centre, clamped to the picture's
+// edges; a source of no size leaves the view as it was.
+TEST(DialogScale, ScalePictureShowsThePixelUnderEachCentre) {
+  Surface src(5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) src.view().Row(y)[x] = Rgb(10 * x, 10 * y, 1);
+  for (int dpi : {96, 120, 192})
+    for (auto [w, h] : {std::pair{5, 4}, {12, 9}, {3, 2}}) {
+      const DialogScale scale(dpi);
+      Surface dst(w, h);
+      ScalePicture(dst.view(), src.view(), scale);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int sx = std::clamp(static_cast<int>(std::floor((x + 0.5) * 96.0 / dpi)), 0, 4);
+          const int sy = std::clamp(static_cast<int>(std::floor((y + 0.5) * 96.0 / dpi)), 0, 3);
+          ASSERT_EQ(dst.view().Row(y)[x], src.view().Row(sy)[sx])
+              << x << "," << y << " of " << w << "x" << h << " at " << dpi;
+        }
+    }
+  Surface one(1, 1, Rgb(7, 7, 7)), dst(3, 3, kWhite);
+  ScalePicture(dst.view(), one.view(), DialogScale(192));
+  EXPECT_EQ(dst.view().Row(2)[2], Rgb(7, 7, 7));
+  for (auto [w, h] : {std::pair{0, 3}, {3, 0}}) {
+    Surface empty(w, h), kept(3, 3, kWhite);
+    ScalePicture(kept.view(), empty.view(), DialogScale(96));
+    EXPECT_EQ(kept.view().Row(1)[1], kWhite) << w << "x" << h;
+  }
 }
 
 TEST(Layout, TheWholeWindowScalesAlikeAndIsTheTableAt96Dpi) {
@@ -238,7 +281,8 @@ TEST(Pickers, ClickPositions) {
   const std::pair<double, int> colors[] = {{0, 0},  {15, 0},   {16, 1},   {47, 2}, {48, 3},
                                            {69, 3}, {14.5, 0}, {15.5, 1}, {-3, 0}};
   for (auto [x, c] : colors) EXPECT_EQ(ColorHit(x), c) << x;
-  const std::pair<double, int> speeds[] = {{42, 0}, {43, 1}, {85, 1}, {86, 2}, {120, 2}, {-1, 0}};
+  const std::pair<double, int> speeds[] = {{42, 0},  {43, 1},  {85, 1}, {86, 2},
+                                           {120, 2}, {129, 2}, {-1, 0}};
   for (auto [x, s] : speeds) EXPECT_EQ(SpeedHit(x), s) << x;
 }
 
@@ -709,6 +753,60 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
   EXPECT_EQ(run.store.values["Font Size"], "7");
 }
 
+// Values just past each picker's range (and far past it) are drawn exactly
+// as the saver uses them: question colour green, answer colour red, speed
+// slow; sizes 0 to 2 choose their button, any other none.
+TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
+  auto samePixels = [](PixelView a, const Surface& b) {
+    for (int y = 0; y < a.height; ++y)
+      if (!std::equal(a.Row(y), a.Row(y) + a.width, b.view().Row(y))) return false;
+    return true;
+  };
+  for (uint8_t past : {4, 3, 255}) {
+    Settings s = Stored();
+    s.bytQueColor = s.bytAnsColor = std::max<uint8_t>(past, 4);
+    s.bytScrollSpd = past;
+    ModelRun run(s);
+    Surface que(kColorPickerWidth, kColorPickerHeight), ans = que;
+    DrawColorPicker(que.view(), 0, DialogScale());
+    DrawColorPicker(ans.view(), 1, DialogScale());
+    Surface speed(kSpeedPickerWidth, kSpeedPickerHeight);
+    test::TestFont font(13);
+    DrawSpeedBar(speed.view(), 2, font, SystemColors{});
+    EXPECT_TRUE(samePixels(run.model->colorPicker(0), que)) << int{past};
+    EXPECT_TRUE(samePixels(run.model->colorPicker(1), ans)) << int{past};
+    EXPECT_TRUE(samePixels(run.model->speedPicker(), speed)) << int{past};
+  }
+  for (auto [size, button] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, -1}}) {
+    Settings s = Stored();
+    s.bytFontSize = static_cast<uint8_t>(size);
+    EXPECT_EQ(ModelRun(s).model->selectedSize(), button) << size;
+  }
+}
+
+// Choices outside the lists change nothing; the first entry of each can be
+// chosen and is stored.
+TEST(SettingsModel, ChoicesOutsideTheListsAreIgnoredAndTheFirstEntriesCount) {
+  ModelRun run(Stored());
+  for (int i = 0; i < 4; ++i) run.model->ColorKey(1, -1);
+  EXPECT_EQ(run.model->lngDlgAnsColor(), 0);
+  for (int bad : {-1, 3}) {
+    run.model->SizeClick(bad);
+    EXPECT_EQ(run.model->selectedSize(), 1) << bad;
+    run.model->FontClick(bad == 3 ? 2 : bad);  // two fonts are listed
+    EXPECT_EQ(run.model->selectedFont(), 1) << bad;
+  }
+  run.model->SizeClick(2);
+  EXPECT_EQ(run.model->selectedSize(), 2);
+  run.model->SizeClick(0);
+  run.model->FontClick(0);
+  EXPECT_EQ(run.model->sampleFace(), "IPAGothic");
+  EXPECT_EQ(run.model->Ok(""), SettingsModel::OkOutcome::kSaved);
+  EXPECT_EQ(run.store.values["Font Type"], "IPAGothic");
+  EXPECT_EQ(run.store.values["Font Size"], "0");
+  EXPECT_EQ(run.store.values["Ans Color"], "0");
+}
+
 TEST(SettingsModel, ArrowKeysStepTheShownChoiceAndStopAtTheEnds) {
   Settings s = Stored();
   s.bytQueColor = 9;     // shown as green
@@ -754,6 +852,36 @@ TEST(SettingsModel, ClicksAtAnyScaleChooseTheColumnThePictureShows) {
   }
 }
 
+// Whatever the scale, each picture is its control's size and shows exactly
+// what the picker draws for the stored value: after loading and again after
+// the window moves to another dpi.
+TEST(SettingsModel, PicturesAreTheControlsSizeAndShowTheStoredValuesAtEveryScale) {
+  auto samePixels = [](PixelView a, PixelView b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int y = 0; y < a.height; ++y)
+      if (!std::equal(a.Row(y), a.Row(y) + a.width, b.Row(y))) return false;
+    return true;
+  };
+  Settings stored = Stored();
+  stored.bytScrollSpd = 2;  // the knob away from where a blank picture is black
+  ModelRun run(stored);
+  test::TestFont font(13);
+  for (int dpi : {96, 144, 192, 96}) {
+    const DialogScale scale(dpi);
+    if (dpi != 96 || run.model->scale().dpi() != 96) run.model->Rescale(scale, font);
+    for (int i : {0, 1}) {
+      const Rect r = ScaledRect(FindControl(i == 0 ? "picColorType(0)" : "picColorType(1)"), scale);
+      Surface want(r.right - r.left, r.bottom - r.top);
+      DrawColorPicker(want.view(), i == 0 ? 2 : 3, scale);
+      EXPECT_TRUE(samePixels(run.model->colorPicker(i), want.view())) << i << " at " << dpi;
+    }
+    const Rect r = ScaledRect(FindControl("picSpeed"), scale);
+    Surface want(r.right - r.left, r.bottom - r.top);
+    DrawSpeedBar(want.view(), 2, font, SystemColors{}, scale);
+    EXPECT_TRUE(samePixels(run.model->speedPicker(), want.view())) << dpi;
+  }
+}
+
 class FailingStore : public test::MemStore {
  public:
   Status Write(const KeyValues&) override { return Status::Error("disk full"); }
@@ -792,6 +920,99 @@ TEST(Pictures, TheHandCursorHasItsHotSpotAtTheFingerTip) {
   for (std::string_view bad :
        {std::string_view(""), std::string_view("BM1234"), EmbeddedHandCur().substr(0, 100)})
     EXPECT_FALSE(DecodeCursor(bad).ok());
+}
+
+// A one-image monochrome cursor file, built here byte by byte: directory,
+// entry, BITMAPINFOHEADER (its height counts both planes), two-colour
+// palette, then the XOR and AND planes, rows bottom-up, each padded to a
+// multiple of four bytes.
+struct CurSpec {
+  int width = 8, height = 3, hotX = 2, hotY = 1;
+  uint16_t type = 2, count = 1, bitCount = 1;
+  int cutTail = 0;  // bytes taken off the end
+};
+std::string MakeCursor(const CurSpec& c, bool (*xorBit)(int, int), bool (*andBit)(int, int)) {
+  std::string b;
+  auto u16 = [&](unsigned v) { b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  u16(0), u16(c.type), u16(c.count);
+  b += static_cast<char>(c.width), b += static_cast<char>(c.height), b += '\0', b += '\0';
+  u16(static_cast<unsigned>(c.hotX)), u16(static_cast<unsigned>(c.hotY));
+  const int stride = (c.width + 31) / 32 * 4;
+  u32(static_cast<uint32_t>(40 + 8 + 2 * stride * c.height)), u32(22);
+  u32(40), u32(static_cast<uint32_t>(c.width)), u32(static_cast<uint32_t>(2 * c.height)), u16(1),
+      u16(c.bitCount);
+  b.append(24, '\0');
+  b.append("\x32\x64\xC8\x00\x03\x02\x01\x00", 8);  // Rgb(200, 100, 50), Rgb(1, 2, 3) as BGR0
+  for (auto bit : {xorBit, andBit})
+    for (int y = c.height - 1; y >= 0; --y) {
+      std::string row(static_cast<size_t>(stride), '\0');
+      for (int x = 0; x < c.width; ++x)
+        if (bit(x, y)) row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+      b += row;
+    }
+  b.resize(b.size() - static_cast<size_t>(c.cutTail));
+  return b;
+}
+
+TEST(Pictures, CursorFilesPixelByPixelAndDamagedOnesRefused) {
+  auto xorBit = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
+  auto andBit = [](int x, int y) { return x % 5 == y % 2; };
+  for (auto [w, h] : {std::pair{8, 3}, {33, 2}, {3, 40}}) {
+    CurSpec spec;
+    spec.width = w, spec.height = h, spec.hotX = w - 1, spec.hotY = h - 1;
+    auto cur = DecodeCursor(MakeCursor(spec, xorBit, andBit));
+    ASSERT_TRUE(cur.ok()) << w << "x" << h << ": " << cur.status().message();
+    const CursorImage& c = cur.value();
+    ASSERT_EQ(c.image.width(), w);
+    ASSERT_EQ(c.image.height(), h);
+    EXPECT_EQ(c.hotX, w - 1);
+    EXPECT_EQ(c.hotY, h - 1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(c.image.view().Row(y)[x], xorBit(x, y) ? Rgb(1, 2, 3) : Rgb(200, 100, 50))
+            << x << "," << y << " of " << w << "x" << h;
+        EXPECT_EQ(c.opaque[static_cast<size_t>(y * w + x)], !andBit(x, y)) << x << "," << y;
+      }
+  }
+  struct Bad {
+    const char* what;
+    CurSpec spec;
+  };
+  const Bad bad[] = {
+      {"an icon, not a cursor", {.type = 1}},
+      {"no image", {.count = 0}},
+      {"four bits a pixel", {.bitCount = 4}},
+      {"no width", {.width = 0}},
+      {"no height", {.height = 0}},
+      {"the AND plane cut short", {.cutTail = 1}},
+      {"both planes missing", {.cutTail = 2 * 4 * 3}},
+  };
+  for (const Bad& b : bad)
+    EXPECT_FALSE(DecodeCursor(MakeCursor(b.spec, xorBit, andBit)).ok()) << b.what;
+  // The header's offset beyond the file, or leaving less than a header.
+  std::string cur = MakeCursor(CurSpec{}, xorBit, andBit);
+  for (uint32_t at : {uint32_t(cur.size() + 1), uint32_t(cur.size() - 39)}) {
+    std::string moved = cur;
+    for (int i = 0; i < 4; ++i)
+      moved[static_cast<size_t>(18 + i)] = static_cast<char>(at >> (8 * i));
+    EXPECT_FALSE(DecodeCursor(moved).ok()) << at;
+  }
+  // Sizes up to 256 pixels are read, larger ones refused.
+  std::string wide = cur;
+  for (uint32_t width : {256u, 257u}) {
+    for (int i = 0; i < 4; ++i)
+      wide[static_cast<size_t>(22 + 4 + i)] = static_cast<char>(width >> (8 * i));
+    wide.resize(22 + 48 + 2 * 3 * 32, '\0');
+    EXPECT_EQ(DecodeCursor(wide).ok(), width == 256) << width;
+  }
+  std::string tall = cur;
+  for (uint32_t height : {256u, 257u}) {
+    for (int i = 0; i < 4; ++i)
+      tall[static_cast<size_t>(22 + 8 + i)] = static_cast<char>((2 * height) >> (8 * i));
+    tall.resize(22 + 48 + 2 * 4 * 257, '\0');
+    EXPECT_EQ(DecodeCursor(tall).ok(), height == 256) << height;
+  }
 }
 
 TEST(Pictures, FolderAndIcon) {
