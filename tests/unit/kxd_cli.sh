@@ -122,6 +122,9 @@ fi
 
 # ---- the saver's limit: refused, or split into parts that check agrees with ----
 seq 1 32768 | sed 's/.*/Q&\tA/' >many.tsv
+head -n 32767 many.tsv >most.tsv
+kxd pack most.tsv most.kxd
+expect 0 "most.kxd: 32767 records (input" "as many records as the saver counts"
 kxd pack many.tsv many.kxd
 expect 1 "32768 records, more than the 32,767 the saver counts (it would show its built-in question instead); --split writes them as many-1.kxd, many-2.kxd, ... of up to 32,767 each" "too many records"
 [[ ! -e many.kxd ]] && ok || fail "many.kxd written"
@@ -181,7 +184,14 @@ else
   expect 1 "not an Anki package" "broken package"
 fi
 [[ ! -e deck.kxd ]] && ok || fail "deck.kxd written"
-# A package is known by its first bytes whatever its name.
+# A package is known by its name or by its first bytes.
+printf '山\t川\n' >text.apkg
+kxd pack text.apkg text.kxd
+if ((windows)); then
+  expect 1 "cannot read Anki packages" "text named .apkg on Windows"
+else
+  expect 1 "text.apkg: not an Anki package (Not a zip archive)" "text named .apkg"
+fi
 cp deck.apkg deck.bin
 kxd pack deck.bin deck.kxd
 if ((windows)); then

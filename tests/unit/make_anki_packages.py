@@ -12,7 +12,8 @@ Anki writes them, from notes written here (no third-party deck):
   many.apkg      the current layout with 3,000 notes: the collection is many
                  times zstd's output buffer
   damaged packages, each wrong in one way:
-    cut.apkg     the zstd stream of many.apkg's collection ends half way
+    cut.apkg     the zstd stream of many.apkg's collection ends before its
+                 checksum: every block is whole, the frame is not
     empty.apkg   collection.anki21b holds an empty zstd frame
     short.apkg   collection.anki2 inflates to fewer bytes than the zip says
     orphan.apkg  a note whose note type is not in the collection
@@ -168,7 +169,7 @@ def main():
         package("many.apkg", [("collection.anki21b", zstd(read(many)))])
 
         whole = zstd(read(many))
-        package("cut.apkg", [("collection.anki21b", whole[:len(whole) // 2])])
+        package("cut.apkg", [("collection.anki21b", whole[:-4])])
         package("empty.apkg", [("collection.anki21b", zstd(b""))])
         orphan = os.path.join(tmp, "orphan.db")
         legacy_collection(orphan, [(BASIC, GEOGRAPHY, ["山", "川"], 1),

@@ -115,7 +115,7 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
       {kDir + "/nosuch.apkg", "", "", "nosuch.apkg: not an Anki package (No such file)"},
       {text + "/in.apkg", "", "", "in.apkg: not an Anki package (Read error: Not a directory)"},
       // Damaged packages.
-      {kDir + "/cut.apkg", "", "", "cut.apkg: its collection is cut short"},
+      {kDir + "/cut.apkg", "", "", "cut.apkg: its collection is cut short"},  // before its checksum
       {kDir + "/empty.apkg", "", "", "empty.apkg: not an Anki collection (no such table: col)"},
       {kDir + "/short.apkg", "", "", "short.apkg: its collection is shorter than the zip says"},
       {kDir + "/legacy.apkg", "Expression", "",
