@@ -86,10 +86,13 @@ for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:
 done
 
 # ---- usage: asked for, or a command line it cannot take (exit 2) ----
-for h in --help -h help; do
-  kxd "$h"
+for h in --help -h help "pack q.tsv --help" "check -h"; do
+  # shellcheck disable=SC2086 # the words of $h are the arguments
+  kxd $h
   expect 0 "dovorez-kxd pack [options] IN OUT.kxd" "$h"
 done
+kxd --version
+expect 0 "dovorez-kxd (DO Vorez) " "--version"
 kxd frobnicate
 expect 2 "unknown command frobnicate" "unknown command"
 kxd pack q.tsv out.kxd --deck
