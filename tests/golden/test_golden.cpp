@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/png/png_io.h"
 #include "support/sign_fixture.h"
+#include "support/test_support.h"
 
 namespace dovorez {
 namespace {
@@ -53,6 +56,40 @@ TEST_P(Golden, MatchesThePicture) {
     for (int i = 0; i < c.ticks; ++i) run.Tick();
     Check(c.name, run.window.screen());
   }
+}
+
+// The pictures above are only as good as the PNG files that hold them:
+// every channel of every pixel of an odd-sized picture (drawn into a view
+// whose pitch is wider than its rows) comes back as written, and no
+// temporary file is left; a file that cannot be written or read is an error.
+TEST(PngFiles, WrittenPicturesReadBackExactly) {
+  test::ScratchDir dir;
+  Surface wide(9, 5, Rgb(1, 1, 1));
+  PixelView v = wide.view();
+  v.width = 7;  // seven of nine columns, rows still nine pixels apart
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x) v.Row(y)[x] = Rgb(30 * x + 1, 50 * y + 2, 7 * (x + y) + 3);
+  const std::string path = dir.Name("p.png");
+  ASSERT_TRUE(WritePng(path, v).ok());
+  auto back = ReadPng(path);
+  ASSERT_TRUE(back.ok()) << back.status().message();
+  ASSERT_EQ(back.value().width(), 7);
+  ASSERT_EQ(back.value().height(), 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      ASSERT_EQ(back.value().view().Row(y)[x], v.Row(y)[x]) << x << "," << y;
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  EXPECT_FALSE(WritePng(dir.Name("no/such/folder/p.png"), v).ok());
+  std::filesystem::create_directory(dir.path() / "taken.png");  // a folder where the file goes
+  EXPECT_FALSE(WritePng(dir.Name("taken.png"), v).ok());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "taken.png.part"));
+  EXPECT_FALSE(ReadPng(dir.Name("missing.png")).ok());
+  std::ofstream(dir.path() / "text.png") << "not a picture";
+  EXPECT_FALSE(ReadPng(dir.Name("text.png")).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,6 +75,22 @@ TEST(LoadSettings, StoredValuesLoadAsTheyAreEvenOutOfRange) {
   EXPECT_EQ(SpeedIndex(s.value()), 2);
 }
 
+// The colour and speed each stored value stands for, at both ends of the
+// range the program writes and just past it.
+TEST(Settings, StoredValuesStandForTheirIndexOrTheRolesDefault) {
+  struct Row {
+    uint8_t stored, que, ans, speed;
+  };
+  for (Row r :
+       {Row{0, 0, 0, 0}, Row{2, 2, 2, 2}, Row{3, 3, 3, 2}, Row{4, 0, 1, 2}, Row{255, 0, 1, 2}}) {
+    Settings s;
+    s.bytQueColor = s.bytAnsColor = s.bytScrollSpd = r.stored;
+    EXPECT_EQ(QueColorIndex(s), r.que) << int{r.stored};
+    EXPECT_EQ(AnsColorIndex(s), r.ans) << int{r.stored};
+    EXPECT_EQ(SpeedIndex(s), r.speed) << int{r.stored};
+  }
+}
+
 TEST(LoadSettings, UnconvertibleNumberNamesKeyTextAndPlace) {
   test::MemStore store;
   store.values = {{"Font Size", "big"}};

@@ -78,6 +78,19 @@ TEST(DecideStartup, HexHandlesWhereThePlatformWritesThem) {
   EXPECT_EQ(DecideStartup("/p 0x4d2", f, WithSpeed(1)).globals.hwndParent, 1234u);
   EXPECT_EQ(DecideStartup("/p 1234", f, WithSpeed(1)).globals.hwndParent, 1234u);
   EXPECT_EQ(DecideStartup("/p 0xZZ", f, WithSpeed(1)).mode, Mode::kError);
+  // The prefix in either case, digits at both ends of their range, and what
+  // is not a number.
+  const std::pair<const char*, uint64_t> handles[] = {{"/p 0X1f", 31}, {"/p 0x9", 9},
+                                                      {"/p 0x0A", 10}, {"/p 012", 12},
+                                                      {"/p 90", 90},   {"/p 0xfF", 255}};
+  f.windowRect = [](uint64_t) -> std::optional<Rect> { return Rect{0, 0, 152, 112}; };
+  for (auto [line, handle] : handles) {
+    const auto d = DecideStartup(line, f, WithSpeed(1));
+    EXPECT_NE(d.mode, Mode::kError) << line;
+    EXPECT_EQ(d.globals.hwndParent, handle) << line;
+  }
+  for (const char* line : {"/p 0x", "/p 0y12", "/p 1f"})
+    EXPECT_EQ(DecideStartup(line, f, WithSpeed(1)).mode, Mode::kError) << line;
 }
 
 TEST(DecideStartup, AnOpenSaverOrSettingsWindowEndsEveryStartBeforeSettingsAreRead) {
