@@ -56,7 +56,7 @@ fi
 # ---- temporary files beside the output that this run did not make ----
 for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do echo "someone's $t" >"$t"; done
 kxd pack q.tsv out.kxd
-expect 0 "out.kxd: 1 record" "pack beside temporary files"
+expect 0 "out.kxd: 1 record (input read as UTF-8)" "pack beside temporary files"
 for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do
   [[ "$(cat "$t")" == "someone's $t" ]] && ok || fail "$t was touched"
 done
@@ -74,11 +74,62 @@ for name in テスト 한국어 "emoji 😀" "space name"; do
 done
 kxd "テスト.kxd"
 expect 0 "the saver chooses from 1 record" "dropped .kxd is checked"
+# The output is the input's name with .kxd for its extension, if it has one.
+mkdir -p sub.d
+for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd \
+  .hidden:.hidden.kxd q.csv:q.kxd; do
+  in=${pair%%:*} want=${pair#*:}
+  printf '山\t川\n' >"$in"
+  kxd "$in"
+  expect 0 "$want: 1 record (input" "dropped $in"
+  [[ -e "$want" ]] && ok || fail "dropped $in: $want not written"
+done
+
+# ---- usage: asked for, or a command line it cannot take (exit 2) ----
+for h in --help -h help "pack q.tsv --help" "check -h"; do
+  # shellcheck disable=SC2086 # the words of $h are the arguments
+  kxd $h
+  expect 0 "dovorez-kxd pack [options] IN OUT.kxd" "$h"
+done
+kxd --version
+expect 0 "dovorez-kxd (DO Vorez) " "--version"
+kxd frobnicate
+expect 2 "unknown command frobnicate" "unknown command"
+kxd pack q.tsv out.kxd --deck
+expect 2 "--deck takes a deck name" "an option without its value"
+# Options with "=" or as two words, anywhere on the line.
+printf 'x\t山\t川\n' >cols.tsv
+kxd pack cols.tsv --question-column=2 cols.kxd --answer-column 3
+expect 0 "cols.kxd: 1 record (input" "options with = and as two words"
+kxd dump cols.kxd
+expect 0 "0	山	川" "options with = and as two words: dump"
+printf '\n \t \n' >blank.tsv
+kxd pack blank.tsv blank.kxd
+expect 1 "no records to write" "nothing to pack"
+[[ ! -e blank.kxd ]] && ok || fail "blank.kxd written"
+printf '山\t川\ncaf\xc3\xa9\tB\n' >strict.tsv
+kxd pack --strict strict.tsv strict.kxd
+expect 1 "nothing written (--strict)" "--strict with a record left out"
+[[ ! -e strict.kxd ]] && ok || fail "strict.kxd written"
+kxd pack strict.tsv lenient.kxd
+expect 1 "lenient.kxd: 1 record (input" "pack with a record left out"
+kxd pack q.tsv nodir/out.kxd
+expect 1 "cannot write in nodir" "pack into a missing folder"
+if ((!windows)); then
+  kxd pack "" out.kxd
+  expect 1 ": invalid file name" "an empty input name"
+  # A regular file whose reading fails (EIO) is told, not retried.
+  kxd pack /proc/self/mem mem.kxd
+  expect 1 "/proc/self/mem: Input/output error" "an input that cannot be read"
+fi
 
 # ---- the saver's limit: refused, or split into parts that check agrees with ----
 seq 1 32768 | sed 's/.*/Q&\tA/' >many.tsv
+head -n 32767 many.tsv >most.tsv
+kxd pack most.tsv most.kxd
+expect 0 "most.kxd: 32767 records (input" "as many records as the saver counts"
 kxd pack many.tsv many.kxd
-expect 1 "32768 records, more than the 32,767 the saver counts" "too many records"
+expect 1 "32768 records, more than the 32,767 the saver counts (it would show its built-in question instead); --split writes them as many-1.kxd, many-2.kxd, ... of up to 32,767 each" "too many records"
 [[ ! -e many.kxd ]] && ok || fail "many.kxd written"
 kxd pack --split many.tsv many.kxd
 expect 0 "many-2.kxd: 1 records" "--split"
@@ -87,6 +138,39 @@ expect 0 "chooses from 32767 records" "check part 1"
 cat many-1.kxd many-2.kxd >all.kxd
 kxd check all.kxd
 expect 1 "32768 records, more than the 32,767" "check agrees with pack"
+seq 1 65534 | sed 's/.*/Q&\tA/' >two.tsv
+kxd pack --split two.tsv two.kxd
+expect 0 "two-2.kxd: 32767 records" "--split into exactly two parts"
+[[ ! -e two-3.kxd ]] && ok || fail "--split wrote an empty third part"
+# Every part is checked against the input before anything is written.
+for n in 1 2; do
+  cp many.tsv "in-$n.kxd"
+  kxd pack --split "in-$n.kxd" in.kxd
+  expect 1 "in-$n.kxd is the input file" "--split part $n is the input"
+  same "in-$n.kxd" many.tsv "--split part $n is the input"
+done
+kxd pack --split many.tsv nodir/many.kxd
+expect 1 "cannot write in nodir" "--split into a missing folder"
+{
+  cat many.tsv
+  printf 'caf\xc3\xa9\tA\n'
+} >mixed.tsv
+kxd pack --split mixed.tsv mixed.kxd
+expect 1 "mixed-2.kxd: 1 records" "--split with a record left out"
+
+# ---- check counts records as the saver does, reading in pieces of 1 MiB:
+# a last piece of one byte, a CR LF across two pieces, a hole up to the end ----
+printf 'x' >one.kxd
+kxd check one.kxd
+expect 1 "one.kxd: no record ends in CR LF" "check of a one-byte file"
+head -c 1048575 /dev/zero | tr '\0' x >span.kxd
+printf '\r\n' >>span.kxd
+kxd check span.kxd
+expect 0 "span.kxd: the saver chooses from 1 record." "check of a CR LF across pieces"
+printf 'Q\r\n' >hole.kxd
+truncate -s 3M hole.kxd
+kxd check hole.kxd
+expect 0 "hole.kxd: the saver chooses from 1 record." "check of a file ending in a hole"
 
 # ---- unpack says what it cannot carry ----
 head -c 351 out.kxd >bad.kxd
@@ -103,6 +187,43 @@ else
   expect 1 "not an Anki package" "broken package"
 fi
 [[ ! -e deck.kxd ]] && ok || fail "deck.kxd written"
+# A package is known by its name or by its first bytes.
+printf '山\t川\n' >text.apkg
+kxd pack text.apkg text.kxd
+if ((windows)); then
+  expect 1 "cannot read Anki packages" "text named .apkg on Windows"
+else
+  expect 1 "text.apkg: not an Anki package (Not a zip archive)" "text named .apkg"
+fi
+cp deck.apkg deck.bin
+kxd pack deck.bin deck.kxd
+if ((windows)); then
+  expect 1 "cannot read Anki packages" "package named .bin on Windows"
+else
+  expect 1 "not an Anki package" "package named .bin"
+fi
+# A zip that says its collection is 5 GiB (zip64 sizes over a few real bytes)
+# is refused before memory is taken for it: the tool runs in 1 GB of address
+# space (not under the sanitizers, which reserve far more).
+if ((!windows)) && [[ -z "${DOVOREZ_SANITIZED:-}" ]]; then
+  python3 -c '
+import struct, zlib
+data = b"SQLite format 3\0"
+c = zlib.compressobj(wbits=-15)
+body = c.compress(data) + c.flush()
+name = b"collection.anki2"
+crc = zlib.crc32(data)
+extra = struct.pack("<HHQQ", 1, 16, 5 << 30, len(body))
+local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 45, 0, 8, 0, 0, crc, 0xFFFFFFFF, 0xFFFFFFFF,
+                    len(name), len(extra)) + name + extra + body
+central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 45, 45, 0, 8, 0, 0, crc, 0xFFFFFFFF,
+                      0xFFFFFFFF, len(name), len(extra), 0, 0, 0, 0, 0) + name + extra
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(local), 0)
+open("huge.apkg", "wb").write(local + central + end)'
+  out=$( (ulimit -v 1000000 && "${cmd[@]}" pack huge.apkg huge.kxd) 2>&1 </dev/null)
+  rc=$?
+  expect 1 "huge.apkg: its collection cannot be read from the zip" "package claiming 5 GiB"
+fi
 
 # ---- memory: the input is read in pieces (not measured under the
 # sanitizers, whose shadow memory and quarantine are not the program's) ----

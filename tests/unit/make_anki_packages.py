@@ -9,12 +9,21 @@ Anki writes them, from notes written here (no third-party deck):
                  decks in tables, deck levels separated by 0x1F; also the
                  update-asking collection.anki2, `meta` and `media`
   current.colpkg the same collection as a whole-collection package
+  many.apkg      the current layout with 3,000 notes: the collection is many
+                 times zstd's output buffer
+  damaged packages, each wrong in one way:
+    cut.apkg     the zstd stream of many.apkg's collection ends before its
+                 checksum: every block is whole, the frame is not
+    empty.apkg   collection.anki21b holds an empty zstd frame
+    short.apkg   collection.anki2 inflates to fewer bytes than the zip says
+    orphan.apkg  a note whose note type is not in the collection
 
 usage: make_anki_packages.py OUTDIR
 """
 import json
 import os
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
@@ -71,7 +80,7 @@ def legacy_collection(path, notes, types=NOTE_TYPES):
     db.close()
 
 
-def current_collection(path):
+def current_collection(path, notes=NOTES):
     db = sqlite3.connect(path)
     db.executescript("""
         CREATE TABLE col (id integer primary key, crt integer, mod integer, scm integer,
@@ -101,7 +110,7 @@ def current_collection(path):
             db.execute("INSERT INTO fields VALUES (?, ?, ?, x'')", (i, o, f))
     for i, levels in DECKS:
         db.execute("INSERT INTO decks VALUES (?, ?, 0, 0, x'', x'')", (i, "\x1f".join(levels)))
-    add_notes(db, NOTES)
+    add_notes(db, notes)
     db.commit()
     # Current Anki keeps its collection in WAL mode.
     db.execute("PRAGMA journal_mode=WAL")
@@ -153,6 +162,28 @@ def main():
                   ("meta", bytes([0x08, 0x03])), ("media", zstd(b""))]
         package("current.apkg", newest)
         package("current.colpkg", newest)
+
+        many = os.path.join(tmp, "many.db")
+        current_collection(many, [(BASIC, GEOGRAPHY, ["問%d" % n, "答%d" % n], 1)
+                                  for n in range(1, 3001)])
+        package("many.apkg", [("collection.anki21b", zstd(read(many)))])
+
+        whole = zstd(read(many))
+        package("cut.apkg", [("collection.anki21b", whole[:-4])])
+        package("empty.apkg", [("collection.anki21b", zstd(b""))])
+        orphan = os.path.join(tmp, "orphan.db")
+        legacy_collection(orphan, [(BASIC, GEOGRAPHY, ["山", "川"], 1),
+                                   (9999, GEOGRAPHY, ["孤", "独"], 1)])
+        package("orphan.apkg", [("collection.anki2", read(orphan))])
+        package("short.apkg", [("collection.anki2", read(legacy))])
+        # Its only entry's size, in the local header and the central directory.
+        path = os.path.join(out, "short.apkg")
+        data = bytearray(read(path))
+        for at in (data.find(b"PK\x03\x04") + 22, data.find(b"PK\x01\x02") + 24):
+            (size,) = struct.unpack_from("<I", data, at)
+            struct.pack_into("<I", data, at, size + 4096)
+        with open(path, "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":

@@ -52,17 +52,23 @@ TEST(KxdDump, FieldsAsTheSaverShowsThemEscaped) {
   EXPECT_FALSE(r.saverUsesFile);
   EXPECT_EQ(out.rfind("0\t全国には一級河川が", 0), 0u);
   EXPECT_NE(out.find("\t荒川\n"), std::string::npos);
+  // The built-in question is one record, shown once.
+  const QuestionFields builtin = QuestionTable::Builtin().Fields(0);
+  EXPECT_EQ(out, "0\t" + kxd::EscapeField(builtin.question) + "\t" +
+                     kxd::EscapeField(builtin.answer) + "\n");
 }
 
 TEST(KxdPack, TsvToRecordsAndBackToTheSameBytes) {
   const std::string tsv =
-      "富士山の高さは？\t3776m\nｶﾀｶﾅ と ASCII\tOK\n\n\"quoted\ttab\"\t\"say \"\"hi\"\"\"\n";
+      "富士山の高さは？\t3776m\nｶﾀｶﾅ と ASCII\tOK\n\n\"quoted\ttab\"\t\"say \"\"hi\"\"\"\n"
+      "lone\rCR\tA\n";
   kxd::PackResult p = kxd::Pack("q.tsv", tsv, {});
   ASSERT_TRUE(p.errors.empty());
-  EXPECT_EQ(p.records, 3u);
-  EXPECT_EQ(p.kxd.size(), 3 * 351u);
+  EXPECT_EQ(p.records, 4u);
+  EXPECT_EQ(p.kxd.size(), 4 * 351u);
   EXPECT_EQ(p.kxd.substr(0, 351), Rec("富士山の高さは？", "3776m"));
   EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(2)).answer, "say \"hi\"");
+  EXPECT_EQ(p.kxd.substr(3 * 351), Rec("lone\rCR", "A"));  // a lone CR is text
   kxd::UnpackResult back = kxd::Unpack(p.kxd);
   EXPECT_TRUE(back.problems.empty());
   EXPECT_EQ(kxd::Pack("back.tsv", back.tsv, {}).kxd, p.kxd);
@@ -109,36 +115,106 @@ TEST(KxdPack, ReadsCodePage932AndUtf8WithBom) {
   EXPECT_EQ(b.encoding, "UTF-8 with BOM");
   EXPECT_EQ(a.kxd, Rec("日本の首都は？", "東京"));
   EXPECT_EQ(b.kxd, a.kxd);
+
+  // A file is UTF-8 only if every sequence is well-formed: the first and last
+  // character of each lead byte's range, and the overlong, surrogate and
+  // out-of-range forms just beyond them.
+  struct Case {
+    const char* bytes;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"\xC2\x80", true},          {"\xDF\xBF", true},          {"\xC1\xBF", false},
+      {"\xE0\xA0\x80", true},      {"\xE0\x9F\xBF", false},     {"\xE1\x80\x80", true},
+      {"\xEC\xBF\xBF", true},      {"\xED\x9F\xBF", true},      {"\xED\xA0\x80", false},
+      {"\xEF\xBF\xBD", true},      {"\xF0\x90\x80\x80", true},  {"\xF0\x8F\xBF\xBF", false},
+      {"\xF1\x80\x80\x80", true},  {"\xF3\xBF\xBF\xBF", true},  {"\xF4\x8F\xBF\xBF", true},
+      {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false}, {"\xE3\x81", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("Q") + c.bytes + "\tA\n";
+    EXPECT_EQ(kxd::Pack("q.txt", text, {}).encoding, c.utf8 ? "UTF-8" : "code page 932")
+        << testing::PrintToString(text);
+  }
 }
 
 TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
   const std::string anki =
       "#separator:tab\n#html:true\n#notetype column:1\n"
       "Basic\t<b>日本一</b>の山は？<br>（標高も）\t富士山&amp;3776m\n"
-      "Basic\t\"改行<br/>入り\"\t\"答\"\"え\"\"\"\n";
+      "Basic\t\"改行<br/>入り\"\t\"答\"\"え\"\"\"\n"
+      "Basic\t前&nbsp;後\t行&#13;&#10;末\n"
+      "Basic\t絵は？\t<img src=\"e.png\">\n"
+      "Basic\t\t<img src=\"f.png\">\n";
   kxd::PackOptions o;
   o.questionColumn = 2;
   o.answerColumn = 3;
   kxd::PackResult p = kxd::Pack("anki.txt", anki, o);
-  ASSERT_TRUE(p.errors.empty()) << p.errors[0];
+  EXPECT_EQ(p.errors,
+            (std::vector<std::string>{
+                "line 7: the answer is empty once its markup is removed (a picture or a sound "
+                "only?); record left out",
+                "line 8: nothing is left of the question and the answer once their markup is "
+                "removed (pictures or sounds only?); record left out"}));
   auto t = QuestionTable::FromBytes(p.kxd);
   EXPECT_EQ(ExtractFields(t.strQue(0)).question, "日本一の山は？ （標高も）");
   EXPECT_EQ(ExtractFields(t.strQue(0)).answer, "富士山&3776m");
   EXPECT_EQ(ExtractFields(t.strQue(1)).question, "改行 入り");
   EXPECT_EQ(ExtractFields(t.strQue(1)).answer, "答\"え\"");
+  // A no-break space has no Shift_JIS form, and a CR LF would end the record.
+  EXPECT_EQ(p.kxd.substr(2 * 351), Rec("前 後", "行 末"));  // and no record of line 7
+  // One column given: the other is the first or the second.
+  kxd::PackOptions questionOnly, answerOnly;
+  questionOnly.questionColumn = 3;
+  answerOnly.answerColumn = 3;
+  EXPECT_EQ(kxd::Pack("q.tsv", "x\t川\t山\n", questionOnly).kxd, Rec("山", "川"));
+  EXPECT_EQ(kxd::Pack("q.tsv", "山\tx\t川\n", answerOnly).kxd, Rec("山", "川"));
+  EXPECT_EQ(p.warnings,
+            std::vector<std::string>{
+                "1 field held line breaks; each became a space (a record is one line)"});
+}
+
+TEST(KxdPack, AnkisMarkupInItsExportsOrWhenAsked) {
+  struct Case {
+    std::string text;
+    kxd::MarkupKind markup;
+    std::string kxd;
+  };
+  using M = kxd::MarkupKind;
+  const Case cases[] = {
+      {"<b>Q</b>\t漢字[かんじ]\n", M::kAuto, Rec("<b>Q</b>", "漢字[かんじ]")},
+      {"#separator:tab\n<b>Q</b>\t漢字[かんじ]\n", M::kAuto, Rec("Q", "漢字(かんじ)")},
+      {"<b>Q</b>\t漢字[かんじ]\n", M::kAnki, Rec("Q", "漢字(かんじ)")},
+      {"#separator:tab\n<b>Q</b>\t漢字[かんじ]\n", M::kPlain, Rec("<b>Q</b>", "漢字[かんじ]")},
+  };
+  for (const Case& c : cases) {
+    kxd::PackOptions o;
+    o.markup = c.markup;
+    EXPECT_EQ(kxd::Pack("q.txt", c.text, o).kxd, c.kxd) << c.text;
+  }
 }
 
 TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
   kxd::PackOptions o;
   o.questionColumn = 2;
   o.answerColumn = 3;
-  kxd::PackResult p = kxd::Pack("q.tsv", "only one column\nq\tQ\tA\nx\t\"\t\t\"\t \n", o);
-  EXPECT_EQ(p.records, 1u);
-  ASSERT_EQ(p.errors.size(), 2u);
-  EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"),
-            std::string::npos);
-  EXPECT_NE(p.errors[1].find("line 3: the question and the answer are both empty"),
-            std::string::npos);
+  for (const std::string eol : {"\n", "\r\n"}) {  // line numbers count either line end
+    kxd::PackResult p =
+        kxd::Pack("q.tsv", "only one column" + eol + "q\tQ\tA" + eol + "x\t\"\t\t\"\t " + eol, o);
+    EXPECT_EQ(p.records, 1u);
+    ASSERT_EQ(p.errors.size(), 2u);
+    EXPECT_NE(p.errors[0].find("line 1: the question and the answer are both empty"),
+              std::string::npos);
+    EXPECT_NE(p.errors[1].find("line 3: the question and the answer are both empty"),
+              std::string::npos)
+        << p.errors[1];
+  }
+  // Past the first thousand, errors are counted.
+  std::string rows;
+  for (int i = 0; i < 1003; ++i) rows += "x\n";
+  kxd::PackResult p = kxd::Pack("q.tsv", rows, o);
+  EXPECT_EQ(p.errors.size(), 1000u);
+  EXPECT_EQ(p.moreErrors, 3u);
 }
 
 TEST(KxdPack, CsvByNameOrHeader) {
@@ -148,6 +224,26 @@ TEST(KxdPack, CsvByNameOrHeader) {
   p = kxd::Pack("q.txt", "#separator:comma\nQ,A\n", {});
   EXPECT_EQ(p.kxd, Rec("Q", "A"));
   EXPECT_EQ(p.errors.size(), 0u);
+
+  // Anki's separator line: a name or the character itself. In UTF-8 a byte
+  // that would lead a double-byte character in code page 932 (the 0x82 that
+  // ends "あ") takes nothing with it; in code page 932 it does ("ソ" ends in 0x5C).
+  struct Case {
+    std::string text, kxd;
+  };
+  const Case cases[] = {
+      {"#separator:Semicolon\nQ;A\n", Rec("Q", "A")},
+      {"#separator:pipe\nあ|答\n", Rec("あ", "答")},
+      {"#separator:space\nQ A\n", Rec("Q", "A")},
+      {"#separator:colon\nQ:A\n", Rec("Q", "A")},
+      {"#separator:/\nQ/A\n", Rec("Q", "A")},
+      {cp932::Encode("#separator:pipe\nソ|表\n"), Rec("ソ", "表")},
+  };
+  for (const Case& c : cases) {
+    p = kxd::Pack("q.txt", c.text, {});
+    EXPECT_EQ(p.kxd, c.kxd) << c.text;
+    EXPECT_TRUE(p.errors.empty()) << c.text;
+  }
 }
 
 // What each record of a packed file says, as the saver extracts it.
@@ -293,6 +389,43 @@ TEST(KxdPack, AnkiExportHeadersChooseTheNotesFields) {
   EXPECT_EQ(Records(p.kxd), (R{{"富士山", "日本一の山は？"}, {"", "東京は日本の首都"}}));
 }
 
+TEST(KxdPack, HeaderLinesEndAtTheFirstLineThatIsNone) {
+  using R = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string text;
+    R records;
+  };
+  const Case cases[] = {
+      // Header lines that choose nothing here are read and passed over.
+      {"#separator:tab\n#if matches:keep current\n#match scope:notetype and deck\n#tags:a b\n"
+       "Q\tA\n",
+       R{{"Q", "A"}}},
+      // A row may begin with '#' and hold a colon.
+      {"#separator:tab\n#1位:富士山\tA\n", R{{"#1位:富士山", "A"}}},
+      // Header lines ending in CR LF.
+      {"#separator:comma\r\n#html:true\r\n<b>Q</b>,A\r\n", R{{"Q", "A"}}},
+  };
+  for (const Case& c : cases) {
+    kxd::PackResult p = kxd::Pack("deck.txt", c.text, {});
+    EXPECT_EQ(Records(p.kxd), c.records) << c.text;
+    EXPECT_TRUE(p.errors.empty()) << AllOf(p.errors);
+  }
+}
+
+TEST(KxdPack, ARowOverOneMebibyteIsLeftOutWhole) {
+  const size_t mib = size_t{1} << 20;
+  // The separator and the line break are not the row's bytes.
+  const std::string text = "一\t二\n" + std::string(mib - 1, 'x') + "\ta\n" +
+                           std::string(mib, 'x') + "\ta\n" + "三\t四\n";
+  kxd::PackResult p = kxd::Pack("q.tsv", text, {});
+  EXPECT_EQ(p.kxd, Rec("一", "二") + Rec("三", "四"));
+  EXPECT_EQ(
+      p.errors,
+      (std::vector<std::string>{
+          "line 2: the question is 1048575 bytes in Shift_JIS, more than 288; record left out",
+          "line 3: the row is longer than 1 MiB; record left out"}));
+}
+
 TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
   const std::string named =
       "#separator:tab\n#html:false\n#columns:Expression\tMeaning\tReading\n"
@@ -303,17 +436,24 @@ TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
   using R = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(Records(kxd::Pack("n.txt", named, o).kxd), (R{{"山", "やま"}, {"川", "かわ"}}));
   // A spreadsheet's header row names its columns too.
-  EXPECT_EQ(Records(kxd::Pack("n.csv", "Expression,Meaning,Reading\n山,mountain,やま\n", o).kxd),
-            (R{{"山", "やま"}}));
+  kxd::PackResult sheet = kxd::Pack("n.csv", "Expression,Meaning,Reading\n山,mountain,やま\n", o);
+  EXPECT_EQ(Records(sheet.kxd), (R{{"山", "やま"}}));
+  EXPECT_EQ(sheet.notices,
+            std::vector<std::string>{"the first row is read as a header: it names the fields"});
 
   struct Bad {
     std::string input, question, deck, says;
+    kxd::HeaderRow header = kxd::HeaderRow::kAuto;
   };
   const Bad bad[] = {
       {named, "Kanji", "",
        "no field is named \"Kanji\" (the fields are: Expression, Meaning, "
        "Reading)"},
       {"a\tb\n", "", "地理", "--deck needs the deck of each note"},
+      // Names asked for, but the header row is not to be read: nothing names the fields.
+      {"Expression\tMeaning\n山\tmountain\n", "Expression", "", "the file does not name its fields",
+       kxd::HeaderRow::kNo},
+      {"#separator:tab\n山\tmountain\n", "Expression", "", "the file does not name its fields"},
       {std::string(kAnkiExport), "", "歴史",
        "no note is in the deck \"歴史\" (the decks are: "
        "地理, 日本語, 日本語::漢字)"},
@@ -322,6 +462,7 @@ TEST(KxdPack, FieldsByTheNamesOfColumnsOrAHeaderRow) {
     kxd::PackOptions ob;
     ob.questionField = b.question;
     ob.deck = b.deck;
+    ob.header = b.header;
     kxd::PackResult p = kxd::Pack("x.txt", b.input, ob);
     EXPECT_FALSE(p.fatal.ok());
     EXPECT_NE(p.fatal.message().find(b.says), std::string::npos) << p.fatal.message();
@@ -342,6 +483,7 @@ TEST(KxdPack, HeaderRowIsRecognisedAndTheDecisionSaid) {
       {"Question,Answer\nQ,A\n", H::kAuto, 1, "read as a header"},
       {"Front\tBack\nQ\tA\n", H::kAuto, 1, "read as a header"},
       {"質問：\t解答：\nQ\tA\n", H::kAuto, 1, "read as a header"},
+      {"Question?\tAnswer:\nQ\tA\n", H::kAuto, 1, "read as a header"},
       {"富士山は？\t山\nQ\tA\n", H::kAuto, 2, "is packed as a question (--header would skip it)"},
       {"問題\t答え\nQ\tA\n", H::kNo, 2, ""},
       {"富士山は？\t山\nQ\tA\n", H::kYes, 1, ""},
@@ -373,9 +515,12 @@ TEST(KxdPack, SpreadsheetsAsExcelAndGoogleSheetsSaveThem) {
   // Google Sheets' TSV: UTF-8, LF, no quotes unless needed.
   p = kxd::Pack("Sheet1.tsv", "question\tanswer\n日本の首都は？\t東京\n", {});
   EXPECT_EQ(Records(p.kxd), (R{{"日本の首都は？", "東京"}}));
-  // UTF-16 is told, not packed as nonsense.
-  p = kxd::Pack("u.txt", std::string("\xFF\xFEQ\0", 4), {});
-  EXPECT_NE(p.fatal.message().find("UTF-16"), std::string::npos);
+  // UTF-16 is told, not packed as nonsense, in either byte order.
+  for (const std::string& utf16 : {std::string("\xFF\xFEQ\0", 4), std::string("\xFE\xFF\0Q", 4)}) {
+    p = kxd::Pack("u.txt", utf16, {});
+    EXPECT_NE(p.fatal.message().find("UTF-16"), std::string::npos);
+    EXPECT_EQ(p.records, 0u);
+  }
 }
 
 // A source that hands out one byte at a time: every character and every
@@ -462,7 +607,13 @@ TEST(KxdUnpack, SaysWhatItCannotCarry) {
       {Rec("Q", "A") + "tail", "4 bytes after the last CR LF"},
       {reserved, "record 0: its reserved byte (byte 349) is not a space"},
       {std::string(200, 'x') + "\r\n", "record 0: 202 bytes, not 351"},
-      {std::string(360, 'x') + "\r\n", "bytes 349 to 360 are not carried"},
+      {std::string(348, 'x') + "\r\n", "record 0: 350 bytes, not 351 (its question and answer"},
+      {std::string(360, 'x') + "\r\n",
+       "record 0: 362 bytes, not 351; bytes 349 to 360 are not carried"},
+      {std::string(350, 'x') + "\r\n",
+       "record 0: 352 bytes, not 351; bytes 349 to 350 are not carried"},
+      {Rec("Q", "A") + reserved, "record 1: its reserved byte (byte 349) is not a space"},
+      {"\x81\x7F" + Rec("Q", "A").substr(2), "record 0: holds bytes that are not Shift_JIS text"},
       {Rec("Q", "A").substr(0, 300), "no record ends in CR LF"},
       {Rec("\x81", "A"), ""},
   };
@@ -473,6 +624,13 @@ TEST(KxdUnpack, SaysWhatItCannotCarry) {
     else
       EXPECT_NE(AllOf(u.problems).find(c.says), std::string::npos) << AllOf(u.problems);
   }
+  // Twenty problems are told, the rest counted.
+  std::string shortRecords;
+  for (int i = 0; i < 22; ++i) shortRecords += "x\r\n";
+  kxd::UnpackResult u = kxd::Unpack(shortRecords);
+  ASSERT_EQ(u.problems.size(), 21u);
+  EXPECT_NE(u.problems[19].find("record 19: 3 bytes"), std::string::npos) << u.problems[19];
+  EXPECT_EQ(u.problems[20], "and 2 more problems");
 }
 
 TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
@@ -500,6 +658,9 @@ TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
   kxd::PackResult back = kxd::Pack("back.tsv", u.tsv, {});
   EXPECT_TRUE(back.errors.empty()) << AllOf(back.errors);
   EXPECT_EQ(back.kxd, kxd) << u.tsv;
+  // An empty field stays empty; a leading space is quoted.
+  EXPECT_EQ(kxd::Unpack(Rec("", "A") + Rec(" x", "B")).tsv,
+            "#separator:tab\n#html:true\n#columns:Question\tAnswer\n\tA\n\" x\"\tB\n");
 }
 
 }  // namespace

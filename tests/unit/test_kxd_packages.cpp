@@ -53,6 +53,15 @@ TEST(KxdPackage, EveryLayoutGivesTheSameRecords) {
   }
 }
 
+TEST(KxdPackage, ACollectionManyTimesTheDecompressorsBufferIsReadWhole) {
+  Records expected;
+  for (int n = 1; n <= 3000; ++n)
+    expected.emplace_back("問" + std::to_string(n), "答" + std::to_string(n));
+  kxd::PackResult r = kxd::PackPackage(kDir + "/many.apkg", {});
+  ASSERT_TRUE(r.fatal.ok()) << r.fatal.message();
+  EXPECT_EQ(RecordsOf(r.kxd), expected);
+}
+
 TEST(KxdPackage, DecksFieldsByNameAndFurigana) {
   struct Case {
     const char* package;
@@ -77,6 +86,10 @@ TEST(KxdPackage, DecksFieldsByNameAndFurigana) {
        Records{{"reading", "漢字(かんじ)の読(よ)み"}, {"mountain & river", "山(やま)と川(かわ)"}},
        "note type \"Basic\" has no field 3 / 1: 5 notes left out\n"
        "note type \"Cloze\" has no field 3 / 1: 1 note left out\n"},
+      // A note whose note type is missing has no named fields, but its fields by number.
+      {"orphan.apkg", "Front", "", "", kxd::Furigana::kParen, Records{{"山", "川"}},
+       "these notes have no field Front: 1 note left out\n"},
+      {"orphan.apkg", "1", "", "", kxd::Furigana::kParen, Records{{"山", "川"}, {"孤", "独"}}, ""},
   };
   for (const Case& c : cases) {
     kxd::PackOptions o;
@@ -98,8 +111,13 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
     std::string path, question, deck, says;
   };
   const Case cases[] = {
-      {text, "", "", "not an Anki package"},
-      {kDir + "/nosuch.apkg", "", "", "not an Anki package"},
+      {text, "", "", "text.apkg: not an Anki package (Not a zip archive)"},
+      {kDir + "/nosuch.apkg", "", "", "nosuch.apkg: not an Anki package (No such file)"},
+      {text + "/in.apkg", "", "", "in.apkg: not an Anki package (Read error: Not a directory)"},
+      // Damaged packages.
+      {kDir + "/cut.apkg", "", "", "cut.apkg: its collection is cut short"},  // before its checksum
+      {kDir + "/empty.apkg", "", "", "empty.apkg: not an Anki collection (no such table: col)"},
+      {kDir + "/short.apkg", "", "", "short.apkg: its collection is shorter than the zip says"},
       {kDir + "/legacy.apkg", "Expression", "",
        "no note type has a field named \"Expression\" (the fields are: Basic: Front, Back; "
        "日本語: 単語, 読み, 意味; Cloze: Text, Back Extra)"},

@@ -9,7 +9,8 @@ if(NOT WIN32)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(anki_dir ${CMAKE_BINARY_DIR}/test-data/anki)
   set(anki_packages ${anki_dir}/legacy.apkg ${anki_dir}/anki21.apkg ${anki_dir}/current.apkg
-                    ${anki_dir}/current.colpkg)
+                    ${anki_dir}/current.colpkg ${anki_dir}/many.apkg ${anki_dir}/cut.apkg
+                    ${anki_dir}/empty.apkg ${anki_dir}/short.apkg ${anki_dir}/orphan.apkg)
   add_custom_command(
     OUTPUT ${anki_packages}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/unit/make_anki_packages.py ${anki_dir}

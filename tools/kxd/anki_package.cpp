@@ -50,7 +50,9 @@ Result<std::string> ReadEntry(zip_t* zip, zip_int64_t index, const std::string& 
   size_t done = 0;
   while (done < data.size()) {
     zip_int64_t n = zip_fread(f.get(), data.data() + done, data.size() - done);
-    if (n <= 0) return Status::Error(what + ": " + zip_file_strerror(f.get()));
+    if (n < 0) return Status::Error(what + ": " + zip_file_strerror(f.get()));
+    // libzip checks the CRC but not the length: a damaged zip can say more.
+    if (n == 0) return Status::Error(what + ": its collection is shorter than the zip says");
     done += static_cast<size_t>(n);
   }
   return data;
@@ -141,7 +143,7 @@ struct NoteType {
 };
 
 bool DeckMatches(const std::string& deck, const std::string& wanted) {
-  return deck == wanted || deck.rfind(wanted + "::", 0) == 0;
+  return deck == wanted || deck.starts_with(wanted + "::");
 }
 
 bool IsNumber(const std::string& s) {

@@ -424,7 +424,7 @@ bool IsWordFor(const std::string& cell, bool question) {
 }
 
 bool DeckMatches(const std::string& deck, const std::string& wanted) {
-  return deck == wanted || deck.rfind(wanted + "::", 0) == 0;
+  return deck == wanted || deck.starts_with(wanted + "::");
 }
 
 // The 1-based field a --question-field or --answer-field option names among
@@ -617,7 +617,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     utf8.Feed(piece);
     if (head.size() < kChunk) head += piece.substr(0, kChunk - head.size());
   }
-  if (head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0) {
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
     result.fatal =
         Status::Error(inputName +
                       ": UTF-16 text (Excel's \"Unicode text\"); save it as \"CSV UTF-8\" or as "
@@ -625,7 +625,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     return result;
   }
   size_t skip = 0;
-  if (head.rfind("\xEF\xBB\xBF", 0) == 0) {
+  if (head.starts_with("\xEF\xBB\xBF")) {
     skip = 3;
     result.encoding = "UTF-8 with BOM";
   } else {
@@ -705,12 +705,14 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     }
     return true;
   };
-  if (haveNames && !checkNames()) return result;
+  // Names come from #columns or the header row; without either (--no-header,
+  // or Anki's header lines without #columns) no note could have its field.
+  if ((haveNames || header != HeaderRow::kYes) && !checkNames()) return result;
 
   Packer packer(o, markup, result);
   bool firstRow = true;
   std::set<std::string> decks;
-  size_t inDeck = 0;
+  bool anyInDeck = false;
   auto onRow = [&](Row&& row) {
     if (result.fatal.code() != StatusCode::kOk) return;
     if (isCp932)
@@ -757,7 +759,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     if (!o.deck.empty()) {
       decks.insert(note.deck);
       if (!DeckMatches(note.deck, o.deck)) return;
-      ++inDeck;
+      anyInDeck = true;
     }
     if (o.questionColumn || o.answerColumn) {
       packer.AddFields(where, column(static_cast<size_t>(o.questionColumn ? o.questionColumn : 1)),
@@ -784,7 +786,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
   }
   rows.Finish(onRow);
   if (!result.fatal.ok()) return result;
-  if (!o.deck.empty() && inDeck == 0) {
+  if (!o.deck.empty() && !anyInDeck) {
     decks.erase("");
     result.fatal =
         Status::Error(inputName + ": no note is in the deck \"" + o.deck + "\" (the decks are: " +

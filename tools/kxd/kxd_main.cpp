@@ -72,11 +72,13 @@ std::string PartName(const std::string& out, size_t n) {
   return stem + "-" + std::to_string(n) + (kxd ? out.substr(out.size() - 4) : "");
 }
 
-// IN's name with .kxd in place of its extension, in IN's folder.
+// IN's name with .kxd in place of its extension, in IN's folder. A dot that
+// begins the file's name (".tsv", ".hidden") starts no extension.
 std::string BesideName(const std::string& in) {
   const size_t slash = in.find_last_of("/\\");
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = in.rfind('.');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const bool hasExt = dot != std::string::npos && dot > name;
   return (hasExt ? in.substr(0, dot) : in) + ".kxd";
 }
 
@@ -176,7 +178,7 @@ int RunPack(const PackRequest& req, Env& env) {
 bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
                std::string& value) {
   const std::string& a = args[i];
-  if (a.rfind(name + "=", 0) == 0) {
+  if (a.starts_with(name + "=")) {
     value = a.substr(name.size() + 1);
     return true;
   }
@@ -283,7 +285,7 @@ int Run(const std::vector<std::string>& args) {
         o.strict = true;
       } else if (a == "--csv" || a == "--tsv") {
         o.format = a.substr(2);
-      } else if (a.rfind("--", 0) == 0) {
+      } else if (a.starts_with("--")) {
         return Usage("unknown option " + a);
       } else {
         files.push_back(a);
@@ -296,7 +298,7 @@ int Run(const std::vector<std::string>& args) {
   }
   // One file and nothing else: what Explorer passes when a file is dropped
   // on the program.
-  if (args.size() == 2 && cmd.rfind("-", 0) != 0 && env.FileSize(cmd).ok()) {
+  if (args.size() == 2 && !cmd.starts_with("-") && env.FileSize(cmd).ok()) {
     if (EndsWith(cmd, ".kxd")) {
       kxd::Report r = kxd::Check(cmd, kxd::ScanFile(env, cmd));
       for (const auto& l : r.lines) std::cout << l << "\n";

@@ -188,7 +188,7 @@ std::string ResolveFurigana(std::string_view s, Furigana mode) {
       continue;
     }
     const std::string_view inside = s.substr(i + 1, close - i - 1);
-    if (inside.rfind("sound:", 0) == 0) {
+    if (inside.starts_with("sound:")) {
       i = close + 1;
       continue;
     }
