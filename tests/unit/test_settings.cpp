@@ -417,8 +417,9 @@ TEST(PosixEnv, MissingAndUnreadableNamesAndLinkLoops) {
   EXPECT_TRUE(env.ReadFile(dir.Name("missing")).status().IsNotFound());
   EXPECT_TRUE(env.ReadFile(dir.Name("file/below")).status().IsNotFound());
   EXPECT_EQ(env.ReadFile(dir.path().string()).status().code(), StatusCode::kIoError);
-  EXPECT_FALSE(env.ReadFile("").ok());
-  EXPECT_FALSE(env.ReadFile(std::string("fi\0le", 6)).ok());
+  EXPECT_EQ(env.ReadFile("").status().code(), StatusCode::kError);
+  EXPECT_EQ(env.ReadFile(dir.Name("file") + std::string("\0x", 2)).status().code(),
+            StatusCode::kError);
   std::filesystem::create_symlink("b.ini", dir.path() / "a.ini");
   std::filesystem::create_symlink("a.ini", dir.path() / "b.ini");
   EXPECT_FALSE(env.ReadFile(dir.Name("a.ini")).ok());
@@ -428,6 +429,23 @@ TEST(PosixEnv, MissingAndUnreadableNamesAndLinkLoops) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             3);
+  // A link whose target is one letter long is followed like any other.
+  std::filesystem::create_symlink("f", dir.path() / "one.ini");
+  ASSERT_TRUE(env.WriteFileAtomically(dir.Name("one.ini"), "v").ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "one.ini"));
+  EXPECT_EQ(env.ReadFile(dir.Name("f")).value(), "v");
+  // Reads in pieces: up to the end, then nothing; a file that fails while
+  // read (the kernel refuses reads of this one at offset 0) is an error.
+  std::ofstream(dir.path() / "ten") << "0123456789";
+  auto r = env.OpenForReading(dir.Name("ten"));
+  ASSERT_TRUE(r.ok());
+  char buf[16] = {};
+  EXPECT_EQ(r.value()->ReadAt(4, buf, sizeof buf).value(), 6u);
+  EXPECT_EQ(std::string(buf, 6), "456789");
+  EXPECT_EQ(r.value()->ReadAt(10, buf, sizeof buf).value(), 0u);
+  auto mem = env.OpenForReading("/proc/self/mem");
+  ASSERT_TRUE(mem.ok()) << mem.status().message();
+  EXPECT_FALSE(mem.value()->ReadAt(0, buf, sizeof buf).ok());
   // A chain of 40 links (the system's own limit) leads to its file; one of
   // 41 is refused like a loop.
   for (int links : {40, 41}) {
