@@ -72,6 +72,13 @@ TEST(DecideStartup, CommandLines) {
   }
 }
 
+// The windows fall back to a default rectangle for a window that has gone:
+// it must have no area, so that nothing is drawn for it.
+TEST(Rect, ADefaultRectangleIsEmptyAtTheOrigin) {
+  const Rect r;
+  EXPECT_EQ(r, (Rect{0, 0, 0, 0}));
+}
+
 TEST(DecideStartup, HexHandlesWhereThePlatformWritesThem) {
   PlatformFacts f = Facts();
   f.hexHandles = true;
