@@ -377,6 +377,20 @@ TEST(LoadQuestions, AHoleInsideARecordReadsAsZerosInPlace) {
     ASSERT_TRUE(t.ok());
     ExpectPieces(t.value(), want, "holes, reads of " + std::to_string(readSize));
   }
+  // A hole inside a record that starts past the first 349 bytes of the file,
+  // after a record longer than the field.
+  const std::string later =
+      std::string(400, 'x') + "\r\n" + "gh" + std::string(50, '\0') + "ij\r\n";
+  env.files["later.kxd"] = later;
+  env.holes["later.kxd"] = {{404, 454}};
+  for (size_t readSize : {1, 7, 1 << 20}) {
+    auto reader = env.OpenForReading("later.kxd");
+    ASSERT_TRUE(reader.ok());
+    Result<QuestionTable> t = QuestionTable::FromReader(*reader.value(), readSize);
+    ASSERT_TRUE(t.ok());
+    ExpectPieces(t.value(), {std::string(349, 'x'), "gh" + std::string(50, '\0') + "ij", ""},
+                 "a later hole, reads of " + std::to_string(readSize));
+  }
 }
 
 TEST(QuestionTable, ReadsInPiecesGiveTheTableOfTheWholeBytes) {

@@ -164,6 +164,7 @@ TEST(QuoteForMessage, EscapesControlsAndCutsLongTexts) {
   };
   const Case cases[] = {
       {"plain", "plain"},
+      {"a b~", "a b~"},  // a space and the last printable character stay
       {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
       {std::string("nul\0bell\x07", 9), "nul\\x00bell\\x07"},
       {"日本語", "日本語"},
