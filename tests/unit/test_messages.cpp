@@ -87,8 +87,8 @@ TEST(StreamBoxes, OneLinePerBoxAnsweredWithOk) {
 // Only CR LF pairs become a space; a lone CR stays, wherever it is.
 TEST(StreamBoxes, CrLfPairsBecomeOneSpace) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a\r\nb", "a b"}, {"\r\nx", " x"},       {"a\r\n", "a "},
-      {"a\rb", "a\rb"},  {"a\r\r\nb", "a\r b"}, {"a\r", "a\r"},
+      {"a\r\nb", "a b"},     {"\r\nx", " x"}, {"a\r\n", "a "},  {"a\rb", "a\rb"},
+      {"a\r\r\nb", "a\r b"}, {"a\r", "a\r"},  {"x\ny", "x\ny"},
   };
   for (auto [text, line] : cases) {
     std::ostringstream out;

@@ -154,7 +154,8 @@ TEST(DecideStartup, PlacementInLogicalUnits) {
 
   d = DecideStartup("/p 1234", Facts(), WithSpeed(1));
   EXPECT_EQ(d.globals.rcParent, (Rect{100, 200, 252, 312}));
-  EXPECT_EQ(d.globals.lngFormLeft, 0);
+  EXPECT_EQ(d.globals.lngFormLeft, 0);  // the preview fills its host from the corner
+  EXPECT_EQ(d.globals.lngFormTop, 0);
   EXPECT_EQ(d.globals.lngFormWidth, 152 * 15);
   EXPECT_EQ(d.globals.lngFormHeight, 112 * 15);
   d = DecideStartup("/p 999", Facts(), WithSpeed(1));  // no such window: said, not a 0x0 preview
