@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "startup/keyfile.h"
 #include "startup/keyfile_store.h"
@@ -390,6 +391,13 @@ TEST(KeyFileStore, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
   EXPECT_TRUE(SaveSettings(store, Settings{}).ok());
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // The usual umask: readable by all, writable by the owner.
+  const std::string other = dir.Name("other.ini");
+  const mode_t before = ::umask(022);
+  EXPECT_TRUE(DefaultEnv().WriteFileAtomically(other, "x").ok());
+  ::umask(before);
+  ASSERT_EQ(::stat(other.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 // A settings file that is a pipe or a device cannot be read: an error at
@@ -446,6 +454,19 @@ TEST(PosixEnv, MissingAndUnreadableNamesAndLinkLoops) {
   auto mem = env.OpenForReading("/proc/self/mem");
   ASSERT_TRUE(mem.ok()) << mem.status().message();
   EXPECT_FALSE(mem.value()->ReadAt(0, buf, sizeof buf).ok());
+  EXPECT_FALSE(env.ReadFile("/proc/self/mem").ok());
+  // The end of a file is the end whatever an earlier call left in errno (a
+  // call that succeeds leaves it as it was).
+  errno = EAGAIN;
+  EXPECT_EQ(env.ReadFile(dir.Name("ten")).value(), "0123456789");
+  errno = EINTR;
+  EXPECT_EQ(r.value()->ReadAt(8, buf, sizeof buf).value(), 2u);
+  // Hidden files (a leading dot) never match a pattern.
+  test::ScratchDir hidden;
+  std::ofstream(hidden.path() / ".secret.kxd") << "x";
+  EXPECT_FALSE(env.MatchesFile(hidden.Name("*.kxd")));
+  std::ofstream(hidden.path() / "open.kxd") << "x";
+  EXPECT_TRUE(env.MatchesFile(hidden.Name("*.kxd")));
   // A chain of 40 links (the system's own limit) leads to its file; one of
   // 41 is refused like a loop.
   for (int links : {40, 41}) {
