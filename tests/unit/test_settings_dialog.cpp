@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <deque>
 #include <set>
 
@@ -188,7 +189,11 @@ TEST(Layout, EveryControlWhereTheDesignPutsIt) {
 // program at once rather than handing out another control.
 TEST(LayoutDeathTest, ANameNotInTheTableStops) {
   EXPECT_EQ(ControlIndex("picIcon"), 21);
-  EXPECT_DEATH(ControlIndex("picIcon(1)"), "");
+#ifdef _WIN32
+  EXPECT_EXIT(ControlIndex("picIcon(1)"), testing::ExitedWithCode(3), "");  // abort()
+#else
+  EXPECT_EXIT(ControlIndex("picIcon(1)"), testing::KilledBySignal(SIGABRT), "");
+#endif
 }
 
 TEST(Layout, TheLinkEndsLeftOfOkAtEveryScale) {
