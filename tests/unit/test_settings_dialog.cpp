@@ -253,7 +253,15 @@ TEST(Layout, FontsScaleFromTheirHeightAt96Dpi) {
   }
 }
 
-TEST(Layout, VersionLine) { EXPECT_EQ(VersionLine(), "DO Vorez Version 1.0 Level 0"); }
+// The version line: its text, drawn at (56, 248) in 9.75 points right of
+// the icon; every other control's text in 10 points.
+TEST(Layout, VersionLine) {
+  EXPECT_EQ(VersionLine(), "DO Vorez Version 1.0 Level 0");
+  EXPECT_EQ(kVersionX, 56);
+  EXPECT_EQ(kVersionY, 248);
+  EXPECT_EQ(kVersionFontPoints, 9.75);
+  EXPECT_EQ(kControlFontPoints, 10);
+}
 
 TEST(Pickers, KnobSpriteFromTheTable) {
   const PixelView k = KnobSprite().view();
