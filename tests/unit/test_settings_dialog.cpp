@@ -468,7 +468,7 @@ TEST(Pickers, ACaptionLongerThanThePictureEndsFlushWithItsRightEdge) {
 TEST(Pickers, SpeedCaptionEveryPixel) {
   SystemColors colors;
   colors.windowText = Rgb(1, 2, 3);
-  for (int em : {12, 14, 16, 64}) {
+  for (int em : {12, 14, 16, 30, 64}) {
     test::TestFont font(em);
     const int cw = em / 2;  // every letter of the caption is half width
     const int slowX =
