@@ -103,6 +103,30 @@ kxd pack cols.tsv --question-column=2 cols.kxd --answer-column 3
 expect 0 "cols.kxd: 1 record (input" "options with = and as two words"
 kxd dump cols.kxd
 expect 0 "0	山	川" "options with = and as two words: dump"
+# A lone LF and a lone CR inside a field end no record.
+kxd pack q.tsv lf.kxd
+printf '\n' | dd of=lf.kxd bs=1 seek=300 conv=notrunc 2>/dev/null
+printf 'x\ry' | dd of=lf.kxd bs=1 seek=310 conv=notrunc 2>/dev/null
+kxd check lf.kxd
+expect 0 "the saver chooses from 1 record." "a lone LF and CR in a field"
+# The separator is guessed from the whole first line, its first character too.
+printf ',x\nq,a\n' >lead.txt
+kxd pack lead.txt lead.kxd
+kxd dump lead.kxd
+expect 0 "1	q	a" "a first line that starts with the separator"
+# Column numbers from 1 to 1000; a field is named or numbered from 1.
+kxd pack cols.tsv --question-column 1 --answer-column 1000 wide.kxd
+expect 0 "wide.kxd: 1 record" "column 1000 of a three-column file (an empty answer)"
+for bad in "--question-column 0" "--answer-column 1001" "--question-field 0" "--answer-field 0"; do
+  kxd pack cols.tsv $bad bad.kxd
+  expect 2 "${bad%% *} takes" "$bad"
+done
+# --csv reads a tab-separated file as comma-separated, --tsv the other way.
+printf 'a,b\tc\n' >mixed.txt
+kxd pack mixed.txt --csv mixed.kxd
+expect 0 "1 record" "--csv"
+kxd dump mixed.kxd
+expect 0 '0	a	b\tc' "--csv: dump"
 printf '\n \t \n' >blank.tsv
 kxd pack blank.tsv blank.kxd
 expect 1 "no records to write" "nothing to pack"

@@ -292,6 +292,11 @@ TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
       {"&amp;&lt;&gt;&quot;&#39;&hellip;&#x41;&#66;&yen;&Alpha;", F::kParen, "&<>\"'…AB¥Α"},
       {"&#0;&#xD800;&#x110000;", F::kParen, "\uFFFD\uFFFD\uFFFD"},
       {"&nosuch; & &#; &#xZ;", F::kParen, "&nosuch; & &#; &#xZ;"},
+      // Hex digits at the ends of both cases; the surrogates' last and the
+      // private use area's first code point; an empty name is no reference.
+      {"&#x4f;&#x4A;&#X6a;&#xDFFF;&#xE000;&#x10FFFF;", F::kParen,
+       "OJj\uFFFD\uE000\U0010FFFF"},
+      {"a&;b&#x;c", F::kParen, "a&;b&#x;c"},
   };
   for (const Case& c : cases) {
     kxd::MarkupOptions o{true, true, c.furigana};
