@@ -294,8 +294,7 @@ TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
       {"&nosuch; & &#; &#xZ;", F::kParen, "&nosuch; & &#; &#xZ;"},
       // Hex digits at the ends of both cases; the surrogates' last and the
       // private use area's first code point; an empty name is no reference.
-      {"&#x4f;&#x4A;&#X6a;&#xDFFF;&#xE000;&#x10FFFF;", F::kParen,
-       "OJj\uFFFD\uE000\U0010FFFF"},
+      {"&#x4f;&#x4A;&#X6a;&#xDFFF;&#xE000;&#x10FFFF;", F::kParen, "OJj\uFFFD\uE000\U0010FFFF"},
       {"a&;b&#x;c", F::kParen, "a&;b&#x;c"},
   };
   for (const Case& c : cases) {
