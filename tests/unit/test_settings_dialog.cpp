@@ -971,7 +971,7 @@ std::string MakeCursor(const CurSpec& c, bool (*xorBit)(int, int), bool (*andBit
 TEST(Pictures, CursorFilesPixelByPixelAndDamagedOnesRefused) {
   auto xorBit = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
   auto andBit = [](int x, int y) { return x % 5 == y % 2; };
-  for (auto [w, h] : {std::pair{8, 3}, {33, 2}, {3, 40}}) {
+  for (auto [w, h] : {std::pair{8, 3}, {33, 2}, {3, 40}, {1, 1}}) {
     CurSpec spec;
     spec.width = w, spec.height = h, spec.hotX = w - 1, spec.hotY = h - 1;
     auto cur = DecodeCursor(MakeCursor(spec, xorBit, andBit));
@@ -1016,7 +1016,7 @@ TEST(Pictures, CursorFilesPixelByPixelAndDamagedOnesRefused) {
   for (uint32_t width : {256u, 257u}) {
     for (int i = 0; i < 4; ++i)
       wide[static_cast<size_t>(22 + 4 + i)] = static_cast<char>(width >> (8 * i));
-    wide.resize(22 + 48 + 2 * 3 * 32, '\0');
+    wide.resize(22 + 48 + 2 * 3 * 36, '\0');  // room for both planes of 257 pixels
     EXPECT_EQ(DecodeCursor(wide).ok(), width == 256) << width;
   }
   std::string tall = cur;
