@@ -146,11 +146,13 @@ TEST(DecideStartup, PlacementInLogicalUnits) {
 
   PlatformFacts two = Facts();  // a monitor left of the primary one, at 120 dpi
   two.virtualX = -1280;
+  two.virtualY = -200;  // and one above it
   two.virtualWidth = 2304;
   two.dpiX = two.dpiY = 120;
   d = DecideStartup("/s", two, WithSpeed(1));
   EXPECT_EQ(d.globals.lngTwipX, 12);
   EXPECT_EQ(d.globals.lngFormLeft, -1280 * 12);
+  EXPECT_EQ(d.globals.lngFormTop, -200 * 12);
 
   d = DecideStartup("/p 1234", Facts(), WithSpeed(1));
   EXPECT_EQ(d.globals.rcParent, (Rect{100, 200, 252, 312}));
