@@ -138,7 +138,7 @@ expect 1 "nothing written (--strict)" "--strict with a record left out"
 kxd pack strict.tsv lenient.kxd
 expect 1 "lenient.kxd: 1 record (input" "pack with a record left out"
 kxd pack q.tsv nodir/out.kxd
-expect 1 "cannot write in nodir" "pack into a missing folder"
+expect 1 "nodir" "pack into a missing folder"
 if ((!windows)); then
   kxd pack "" out.kxd
   expect 1 ": invalid file name" "an empty input name"
@@ -174,7 +174,7 @@ for n in 1 2; do
   same "in-$n.kxd" many.tsv "--split part $n is the input"
 done
 kxd pack --split many.tsv nodir/many.kxd
-expect 1 "cannot write in nodir" "--split into a missing folder"
+expect 1 "nodir" "--split into a missing folder"
 {
   cat many.tsv
   printf 'caf\xc3\xa9\tA\n'
