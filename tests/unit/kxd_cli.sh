@@ -203,29 +203,24 @@ kxd unpack bad.kxd
 expect 1 "4 bytes after the last CR LF" "unpack of trailing text"
 
 # ---- packages ----
+# refused_package FILE TEXT WHAT: packing FILE into deck.kxd fails with TEXT
+# (Windows builds read no packages at all and say so).
+refused_package() {
+  kxd pack "$1" deck.kxd
+  if ((windows)); then
+    expect 1 "cannot read Anki packages" "$3 on Windows"
+  else
+    expect 1 "$2" "$3"
+  fi
+}
 printf 'PK\003\004 not really a zip' >deck.apkg
-kxd pack deck.apkg deck.kxd
-if ((windows)); then
-  expect 1 "cannot read Anki packages" "package on Windows"
-else
-  expect 1 "not an Anki package" "broken package"
-fi
+refused_package deck.apkg "not an Anki package" "broken package"
 [[ ! -e deck.kxd ]] && ok || fail "deck.kxd written"
 # A package is known by its name or by its first bytes.
 printf '山\t川\n' >text.apkg
-kxd pack text.apkg text.kxd
-if ((windows)); then
-  expect 1 "cannot read Anki packages" "text named .apkg on Windows"
-else
-  expect 1 "text.apkg: not an Anki package (Not a zip archive)" "text named .apkg"
-fi
+refused_package text.apkg "text.apkg: not an Anki package (Not a zip archive)" "text named .apkg"
 cp deck.apkg deck.bin
-kxd pack deck.bin deck.kxd
-if ((windows)); then
-  expect 1 "cannot read Anki packages" "package named .bin on Windows"
-else
-  expect 1 "not an Anki package" "package named .bin"
-fi
+refused_package deck.bin "not an Anki package" "package named .bin"
 # A zip that says its collection is 5 GiB (zip64 sizes over a few real bytes)
 # is refused before memory is taken for it: the tool runs in 1 GB of address
 # space (not under the sanitizers, which reserve far more).

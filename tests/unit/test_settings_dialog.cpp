@@ -939,12 +939,12 @@ TEST(Pictures, TheHandCursorHasItsHotSpotAtTheFingerTip) {
 // entry, BITMAPINFOHEADER (its height counts both planes), two-colour
 // palette, then the XOR and AND planes, rows bottom-up, each padded to a
 // multiple of four bytes.
-struct CurSpec {
+struct CursorLayout {
   int width = 8, height = 3, hotX = 2, hotY = 1;
   uint16_t type = 2, count = 1, bitCount = 1;
   int cutTail = 0;  // bytes taken off the end
 };
-std::string MakeCursor(const CurSpec& c, bool (*xorBit)(int, int), bool (*andBit)(int, int)) {
+std::string MakeCursor(const CursorLayout& c, bool (*xorBit)(int, int), bool (*andBit)(int, int)) {
   std::string b;
   auto u16 = [&](unsigned v) { b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8); };
   auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
@@ -972,9 +972,9 @@ TEST(Pictures, CursorFilesPixelByPixelAndDamagedOnesRefused) {
   auto xorBit = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
   auto andBit = [](int x, int y) { return x % 5 == y % 2; };
   for (auto [w, h] : {std::pair{8, 3}, {33, 2}, {3, 40}, {1, 1}}) {
-    CurSpec spec;
-    spec.width = w, spec.height = h, spec.hotX = w - 1, spec.hotY = h - 1;
-    auto cur = DecodeCursor(MakeCursor(spec, xorBit, andBit));
+    CursorLayout layout;
+    layout.width = w, layout.height = h, layout.hotX = w - 1, layout.hotY = h - 1;
+    auto cur = DecodeCursor(MakeCursor(layout, xorBit, andBit));
     ASSERT_TRUE(cur.ok()) << w << "x" << h << ": " << cur.status().message();
     const CursorImage& c = cur.value();
     ASSERT_EQ(c.image.width(), w);
@@ -990,7 +990,7 @@ TEST(Pictures, CursorFilesPixelByPixelAndDamagedOnesRefused) {
   }
   struct Bad {
     const char* what;
-    CurSpec spec;
+    CursorLayout layout;
   };
   const Bad bad[] = {
       {"an icon, not a cursor", {.type = 1}},
@@ -1002,9 +1002,9 @@ TEST(Pictures, CursorFilesPixelByPixelAndDamagedOnesRefused) {
       {"both planes missing", {.cutTail = 2 * 4 * 3}},
   };
   for (const Bad& b : bad)
-    EXPECT_FALSE(DecodeCursor(MakeCursor(b.spec, xorBit, andBit)).ok()) << b.what;
+    EXPECT_FALSE(DecodeCursor(MakeCursor(b.layout, xorBit, andBit)).ok()) << b.what;
   // The header's offset beyond the file, or leaving less than a header.
-  std::string cur = MakeCursor(CurSpec{}, xorBit, andBit);
+  std::string cur = MakeCursor(CursorLayout{}, xorBit, andBit);
   for (uint32_t at : {uint32_t(cur.size() + 1), uint32_t(cur.size() - 39)}) {
     std::string moved = cur;
     for (int i = 0; i < 4; ++i)
