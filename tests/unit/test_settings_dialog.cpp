@@ -27,6 +27,13 @@ namespace {
 
 constexpr int kDpis[] = {96, 120, 144, 168, 192};
 
+bool SamePixels(PixelView a, PixelView b) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y)
+    if (!std::equal(a.Row(y), a.Row(y) + a.width, b.Row(y))) return false;
+  return true;
+}
+
 TEST(DialogScale, LengthsRoundHalfToEvenAndPixelsMapBackToTheColumnTheyShow) {
   struct Case {
     int dpi, at96, px;
@@ -770,11 +777,6 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
 // as the saver uses them: question colour green, answer colour red, speed
 // slow; sizes 0 to 2 choose their button, any other none.
 TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
-  auto samePixels = [](PixelView a, const Surface& b) {
-    for (int y = 0; y < a.height; ++y)
-      if (!std::equal(a.Row(y), a.Row(y) + a.width, b.view().Row(y))) return false;
-    return true;
-  };
   for (uint8_t past : {4, 3, 255}) {
     Settings s = Stored();
     s.bytQueColor = s.bytAnsColor = std::max<uint8_t>(past, 4);
@@ -786,9 +788,9 @@ TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
     Surface speed(kSpeedPickerWidth, kSpeedPickerHeight);
     test::TestFont font(13);
     DrawSpeedBar(speed.view(), 2, font, SystemColors{});
-    EXPECT_TRUE(samePixels(run.model->colorPicker(0), que)) << int{past};
-    EXPECT_TRUE(samePixels(run.model->colorPicker(1), ans)) << int{past};
-    EXPECT_TRUE(samePixels(run.model->speedPicker(), speed)) << int{past};
+    EXPECT_TRUE(SamePixels(run.model->colorPicker(0), que.view())) << int{past};
+    EXPECT_TRUE(SamePixels(run.model->colorPicker(1), ans.view())) << int{past};
+    EXPECT_TRUE(SamePixels(run.model->speedPicker(), speed.view())) << int{past};
   }
   for (auto [size, button] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, -1}}) {
     Settings s = Stored();
@@ -869,12 +871,6 @@ TEST(SettingsModel, ClicksAtAnyScaleChooseTheColumnThePictureShows) {
 // what the picker draws for the stored value: after loading and again after
 // the window moves to another dpi.
 TEST(SettingsModel, PicturesAreTheControlsSizeAndShowTheStoredValuesAtEveryScale) {
-  auto samePixels = [](PixelView a, PixelView b) {
-    if (a.width != b.width || a.height != b.height) return false;
-    for (int y = 0; y < a.height; ++y)
-      if (!std::equal(a.Row(y), a.Row(y) + a.width, b.Row(y))) return false;
-    return true;
-  };
   Settings stored = Stored();
   stored.bytScrollSpd = 2;  // the knob away from where a blank picture is black
   ModelRun run(stored);
@@ -886,12 +882,12 @@ TEST(SettingsModel, PicturesAreTheControlsSizeAndShowTheStoredValuesAtEveryScale
       const Rect r = ScaledRect(FindControl(i == 0 ? "picColorType(0)" : "picColorType(1)"), scale);
       Surface want(r.right - r.left, r.bottom - r.top);
       DrawColorPicker(want.view(), i == 0 ? 2 : 3, scale);
-      EXPECT_TRUE(samePixels(run.model->colorPicker(i), want.view())) << i << " at " << dpi;
+      EXPECT_TRUE(SamePixels(run.model->colorPicker(i), want.view())) << i << " at " << dpi;
     }
     const Rect r = ScaledRect(FindControl("picSpeed"), scale);
     Surface want(r.right - r.left, r.bottom - r.top);
     DrawSpeedBar(want.view(), 2, font, SystemColors{}, scale);
-    EXPECT_TRUE(samePixels(run.model->speedPicker(), want.view())) << dpi;
+    EXPECT_TRUE(SamePixels(run.model->speedPicker(), want.view())) << dpi;
   }
 }
 
