@@ -3,9 +3,6 @@
 // DOVOREZ_UPDATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,15 +95,10 @@ TEST(PngFiles, WrittenPicturesReadBackExactly) {
     uint32_t x = 12345;
     for (int y = 0; y < 300; ++y)
       for (int i = 0; i < 300; ++i) noise.view().Row(y)[i] = (x = x * 1103515245 + 12345) >> 8;
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 20000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Status full = WritePng(dir.Name("full.png"), noise.view());
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    const Status full = [&] {
+      test::FileSizeLimit disk(20000);
+      return WritePng(dir.Name("full.png"), noise.view());
+    }();
     EXPECT_FALSE(full.ok());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "full.png"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "full.png.part"));

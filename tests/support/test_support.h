@@ -14,6 +14,12 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include "base/env.h"
 #include "startup/messages.h"
 #include "startup/settings.h"
@@ -176,5 +182,29 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+#ifndef _WIN32
+// A disk that fills up, for as long as the object lives: writes past `bytes`
+// fail with EFBIG (the signal the kernel would send instead is ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*signal_)(int);
+};
+#endif
 
 }  // namespace dovorez::test

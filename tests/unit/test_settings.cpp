@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "startup/keyfile.h"
 #include "startup/keyfile_store.h"
@@ -484,6 +485,65 @@ TEST(PosixEnv, MissingAndUnreadableNamesAndLinkLoops) {
     EXPECT_EQ(text, links == 40 ? "new" : "old") << links;
     EXPECT_TRUE(std::filesystem::is_symlink(chain.path() / next)) << links;
   }
+}
+// Descriptors open in this process, from the kernel's own list.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                    std::filesystem::directory_iterator()));
+}
+
+// Writes that fail part way or are retried, and folders made for the
+// settings file: a disk that fills during the write is an error that leaves
+// the old file whole and no temporary behind; an errno left over from an
+// earlier call changes nothing; folders are made with every missing parent,
+// private to the user, and a name that cannot be a folder is an error; no
+// call leaves a descriptor open.
+TEST(PosixEnv, FullDisksFoldersAndDescriptors) {
+  test::ScratchDir dir;
+  Env& env = DefaultEnv();
+  const size_t before = OpenDescriptors();
+  const std::string path = dir.Write("settings.ini", "old");
+  const std::string big(100000, 'v');
+  const Status full = [&] {
+    test::FileSizeLimit disk(30000);
+    return env.WriteFileAtomically(path, big);
+  }();
+  EXPECT_EQ(full.code(), StatusCode::kIoError);
+  EXPECT_NE(full.message().find(std::strerror(EFBIG)), std::string::npos) << full.message();
+  EXPECT_EQ(env.ReadFile(path).value(), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  errno = EINTR;
+  ASSERT_TRUE(env.WriteFileAtomically(path, big).ok());
+  EXPECT_EQ(env.ReadFile(path).value(), big);
+
+  const mode_t mask = ::umask(022);
+  const std::string deep = dir.Name("a/b/c");
+  const Status made = env.CreateFolder(deep);
+  ::umask(mask);
+  ASSERT_TRUE(made.ok()) << made.message();
+  for (const char* folder : {"a", "a/b", "a/b/c"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.Name(folder).c_str(), &st), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+  }
+  EXPECT_TRUE(env.CreateFolder(deep).ok());
+  EXPECT_TRUE(env.CreateFolder("").ok());
+  EXPECT_TRUE(env.CreateFolder("/").ok());
+  const Status onFile = env.CreateFolder(path);
+  EXPECT_FALSE(onFile.ok());
+  EXPECT_NE(onFile.message().find("is not a folder"), std::string::npos) << onFile.message();
+  EXPECT_FALSE(env.CreateFolder(path + "/below").ok());
+  EXPECT_FALSE(env.CreateFolder(dir.Name(std::string(300, 'n'))).ok());  // name too long
+
+  ASSERT_TRUE(env.ReadFile(path).ok());
+  ASSERT_TRUE(env.OpenForReading(path).ok());
+  EXPECT_FALSE(env.ReadFile(dir.path().string()).ok());
+  EXPECT_TRUE(env.MatchesFile(dir.Name("*.ini")));
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 #else
 TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
