@@ -488,9 +488,8 @@ TEST(PosixEnv, MissingAndUnreadableNamesAndLinkLoops) {
 }
 // Descriptors open in this process, from the kernel's own list.
 size_t OpenDescriptors() {
-  return static_cast<size_t>(
-      std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                    std::filesystem::directory_iterator()));
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
 }
 
 // Writes that fail part way or are retried, and folders made for the
