@@ -2,13 +2,18 @@
 // (the figures GDI gives under Wine for the same files), fallback to another
 // face for a character the chosen face lacks, and the notice when no
 // Japanese face is installed at all.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include FT_FREETYPE_H
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "display/surface.h"
 #include "platform/freetype/ft_text.h"
 
@@ -47,6 +52,102 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::string(info.param.face) + "_" + std::to_string(info.param.pixels);
     });
+
+// Windows' MulDiv as documented: rounded half away from zero, on both signs,
+// with a product past 32 bits.
+TEST(MulDiv, RoundsLikeWindows) {
+  struct Row {
+    long a, b, c;
+    int want;
+  };
+  const Row rows[] = {{7, 1, 2, 4},   {-7, 1, 2, -4},     {5, 1, 3, 2},
+                      {-5, 1, 3, -2}, {4, 1, 3, 1},       {-4, 1, 3, -1},
+                      {0, 5, 7, 0},   {1, 1, 3, 0},       {-1, 1, 3, 0},
+                      {2, 1, 3, 1},   {-2, 1, 3, -1},     {1, 1, 2, 1},
+                      {-1, 1, 2, -1}, {1, 1, 1, 1},       {2000000000, 3, 4, 1500000000},
+                      {-2, 3, 4, -2}, {401, 32, 1000, 13}};
+  for (const Row& r : rows)
+    EXPECT_EQ(MulDiv(r.a, r.b, r.c), r.want) << r.a << " * " << r.b << " / " << r.c;
+}
+
+// A face that is not installed (the Windows default) becomes an installed
+// face that covers Japanese, not just any face.
+TEST(JapaneseFace, StandsInForAFaceThatIsNotInstalled) {
+  if (std::getenv("DOVOREZ_NO_JAPANESE_FACE")) GTEST_SKIP() << "run without Japanese faces";
+  for (const char* face : {"ＭＳ ゴシック", "ＭＳ 明朝", "No Such Face", ""}) {
+    LineBox box = MeasureLineBox(face, 24, 96);
+    ASSERT_FALSE(box.file.empty()) << face;
+    int count = 0;
+    FcPattern* query =
+        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(box.file.c_str()), 0, nullptr, &count);
+    ASSERT_NE(query, nullptr) << box.file;
+    FcLangSet* langs = nullptr;
+    ASSERT_EQ(FcPatternGetLangSet(query, FC_LANG, 0, &langs), FcResultMatch);
+    EXPECT_EQ(FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")), FcLangEqual)
+        << face << " became " << box.file;
+    FcPatternDestroy(query);
+  }
+}
+
+// Each glyph's pixels are FreeType's monochrome bitmap of it, bit for bit,
+// placed at the pen position plus the glyph's offsets from the baseline,
+// which lies the line's ascent below the top. Widths that fill their rows'
+// bytes exactly are among them, so no bit of a neighbouring row is drawn.
+TEST(Glyphs, AreFreeTypesMonochromeBitmaps) {
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  auto raster = MakeFreeTypeRasteriser();
+  bool fullRows = false;
+  for (int pixels : {11, 16, 19, 21, 32, 43}) {
+    LineBox box = MeasureLineBox("IPAGothic", pixels, 72);
+    ASSERT_FALSE(box.file.empty());
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib, box.file.c_str(), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, pixels);
+    auto font = raster->OpenFont("IPAGothic", pixels, 72);
+    for (const char* ch : {"A", "g", "W", "永", "あ", "漢", "字", "■", "Ｍ", "j", "@"}) {
+      Surface drawn(120, 120, kWhite);
+      font->Draw(drawn.view(), 30, 20, ch);
+      Surface want(120, 120, kWhite);
+      const char32_t c = Utf8ToU32(ch).at(0);
+      ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME),
+                0);
+      const FT_Bitmap& bm = face->glyph->bitmap;
+      ASSERT_EQ(bm.pixel_mode, FT_PIXEL_MODE_MONO);
+      fullRows = fullRows || (bm.width > 0 && bm.width == 8u * static_cast<unsigned>(bm.pitch));
+      for (unsigned row = 0; row < bm.rows; ++row)
+        for (unsigned col = 0; col < bm.width; ++col)
+          if (bm.buffer[row * bm.pitch + col / 8] & (0x80 >> (col % 8)))
+            SetPixel(want.view(), 30 + face->glyph->bitmap_left + static_cast<int>(col),
+                     20 + box.ascent - face->glyph->bitmap_top + static_cast<int>(row), kBlack);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+          ASSERT_EQ(*GetPixel(drawn.view(), x, y), *GetPixel(want.view(), x, y))
+              << ch << " at " << pixels << " px, pixel " << x << "," << y;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  EXPECT_TRUE(fullRows) << "no glyph whose bitmap fills its rows' bytes";
+}
+
+// Fonts opened and closed again and again, with fallback faces and line
+// boxes, give their memory back: a handle that is never released would grow
+// the heap by kilobytes a round.
+TEST(Fonts, GiveTheirMemoryBack) {
+  auto round = [] {
+    auto raster = MakeFreeTypeRasteriser();
+    auto font = raster->OpenFont("DejaVu Sans", 32, 72);
+    font->TextWidth("A永");
+    MeasureLineBox("IPAGothic", 32, 72);
+    JapaneseFaceInstalled();
+  };
+  for (int i = 0; i < 3; ++i) round();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 50; ++i) round();
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 50 * 256) << before << " -> " << after;
+}
 
 // The black pixels of a text drawn alone, cut to their bounding box, so that
 // glyphs drawn on different baselines compare alike.
@@ -143,6 +244,23 @@ TEST(NoJapaneseFace, SaysSoOnceOnStderr) {
   // Letters still draw; a kanji is the face's box, as the notice says.
   EXPECT_GT(InkOf(*display, "A").w, 0);
   EXPECT_GT(display->TextHeight("永"), 0);
+}
+
+// Run with fontconfig told of the URW Type 1 fonts only (the test
+// definitions set FONTCONFIG_FILE): a face that is not TrueType or OpenType
+// has FreeType's line box, its bounding box (here as the font's AFM file
+// gives it, -299 to 1075 of 1000 units) rounded out to whole pixels.
+TEST(Type1Face, LineBoxIsTheBoundingBoxRoundedOut) {
+  if (!std::getenv("DOVOREZ_TYPE1_FACES")) GTEST_SKIP() << "run with the Type 1 fonts only";
+  for (int pixels : {19, 21, 32, 40, 43}) {
+    LineBox box = MeasureLineBox("Nimbus Sans", pixels, 72);
+    ASSERT_NE(box.file.find("NimbusSans-Regular.t1"), std::string::npos) << box.file;
+    EXPECT_EQ(box.ascent, (1075 * pixels + 999) / 1000) << pixels;
+    EXPECT_EQ(box.descent, (299 * pixels + 999) / 1000) << pixels;
+    auto raster = MakeFreeTypeRasteriser();
+    EXPECT_EQ(raster->OpenFont("Nimbus Sans", pixels, 72)->TextHeight("A"),
+              box.ascent + box.descent);
+  }
 }
 
 }  // namespace

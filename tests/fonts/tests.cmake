@@ -17,6 +17,15 @@ if(NOT WIN32)
   add_test(NAME fonts-no-japanese COMMAND dovorez_font_tests --gtest_filter=NoJapaneseFace.*)
   set_tests_properties(fonts-no-japanese PROPERTIES LABELS unit
                        ENVIRONMENT "FONTCONFIG_FILE=${no_japanese}/fonts.conf;DOVOREZ_NO_JAPANESE_FACE=1;${lsan}")
+  # Faces that are neither TrueType nor OpenType: the URW Type 1 fonts only.
+  set(type1 ${CMAKE_BINARY_DIR}/fonts-type1)
+  file(WRITE ${type1}/fonts.conf
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+       "  <dir>/usr/share/fonts/type1/urw-base35</dir>\n"
+       "  <cachedir>${type1}/cache</cachedir>\n</fontconfig>\n")
+  add_test(NAME fonts-type1 COMMAND dovorez_font_tests --gtest_filter=Type1Face.*)
+  set_tests_properties(fonts-type1 PROPERTIES LABELS unit
+                       ENVIRONMENT "FONTCONFIG_FILE=${type1}/fonts.conf;DOVOREZ_TYPE1_FACES=1;${lsan}")
 
   add_executable(line_metrics tests/fonts/line_metrics.cpp)
   target_link_libraries(line_metrics PRIVATE dovorez_text)

@@ -30,13 +30,6 @@ int EmPixels(double points, double dpi) {
   return pixels < 1 ? 1 : pixels;
 }
 
-// a * b / c rounded to the nearest whole number, halves away from zero:
-// Windows' MulDiv, with which GDI scales font units to pixels.
-int MulDiv(long a, long b, long c) {
-  const long long n = static_cast<long long>(a) * b;
-  return static_cast<int>((n >= 0 ? n + c / 2 : n - c / 2) / c);
-}
-
 struct Box {
   int ascent, descent;
 };
@@ -212,6 +205,11 @@ class FtRasteriser : public TextRasteriser {
 };
 
 }  // namespace
+
+int MulDiv(long a, long b, long c) {
+  const long long n = static_cast<long long>(a) * b;
+  return static_cast<int>((n >= 0 ? n + c / 2 : n - c / 2) / c);
+}
 
 std::unique_ptr<TextRasteriser> MakeFreeTypeRasteriser() {
   return std::make_unique<FtRasteriser>();

@@ -25,6 +25,10 @@ struct LineBox {
 };
 LineBox MeasureLineBox(const std::string& face, double points, double dpi);
 
+// a * b / c rounded to the nearest whole number, halves away from zero:
+// Windows' MulDiv, with which GDI scales font units to pixels.
+int MulDiv(long a, long b, long c);
+
 // Whether fontconfig knows any face for Japanese. Without one every question
 // shows as empty boxes; the rasteriser says so once on stderr, and a window
 // can say so with this text.
