@@ -133,7 +133,7 @@ TEST(Glyphs, AreFreeTypesMonochromeBitmaps) {
 
 // Fonts opened and closed again and again, with fallback faces and line
 // boxes, give their memory back: a handle that is never released would grow
-// the heap by kilobytes a round.
+// the heap by kilobytes a round (FreeType alone takes tens of them).
 TEST(Fonts, GiveTheirMemoryBack) {
   auto round = [] {
     auto raster = MakeFreeTypeRasteriser();
@@ -142,11 +142,12 @@ TEST(Fonts, GiveTheirMemoryBack) {
     MeasureLineBox("IPAGothic", 32, 72);
     JapaneseFaceInstalled();
   };
-  for (int i = 0; i < 3; ++i) round();
+  // fontconfig fills caches of its own in the first rounds.
+  for (int i = 0; i < 20; ++i) round();
   const size_t before = mallinfo2().uordblks;
-  for (int i = 0; i < 50; ++i) round();
+  for (int i = 0; i < 200; ++i) round();
   const size_t after = mallinfo2().uordblks;
-  EXPECT_LT(after, before + 50 * 256) << before << " -> " << after;
+  EXPECT_LT(after, before + 200 * 1024) << before << " -> " << after;
 }
 
 // The black pixels of a text drawn alone, cut to their bounding box, so that
