@@ -3,6 +3,7 @@
 
 #include "questions/cp932.h"
 #include "questions/questions.h"
+#include "support/test_support.h"
 #include "tools/kxd/kxd.h"
 
 namespace dovorez {
@@ -53,6 +54,27 @@ TEST(KxdDump, FieldsAsTheSaverShowsThemEscaped) {
   EXPECT_EQ(out.rfind("0\t全国には一級河川が", 0), 0u);
   EXPECT_NE(out.find("\t荒川\n"), std::string::npos);
   // The built-in question is one record, shown once.
+  const QuestionFields builtin = QuestionTable::Builtin().Fields(0);
+  EXPECT_EQ(out, "0\t" + kxd::EscapeField(builtin.question) + "\t" +
+                     kxd::EscapeField(builtin.answer) + "\n");
+}
+
+// dump reads the file once to judge it and again as the saver reads it: a
+// file that fails on the second read is reported as the saver would see it,
+// with the built-in question dumped, never as a file the saver uses.
+TEST(KxdDump, AFileThatFailsWhenReadAgainIsReported) {
+  test::MemEnv env;
+  env.files["q.kxd"] = Rec("Q", "A") + Rec("Q2", "A2");
+  std::string out;
+  kxd::Report r = kxd::DumpFile(env, "q.kxd", out);
+  EXPECT_TRUE(r.saverUsesFile);
+  EXPECT_EQ(out, "0\tQ\tA\n1\tQ2\tA2\n");
+  env.afterRead = [&](const std::string& path, uint64_t) { env.failReadsFrom[path] = 0; };
+  out.clear();
+  r = kxd::DumpFile(env, "q.kxd", out);
+  EXPECT_FALSE(r.saverUsesFile);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_NE(r.lines.back().find("File読込Error"), std::string::npos) << r.lines.back();
   const QuestionFields builtin = QuestionTable::Builtin().Fields(0);
   EXPECT_EQ(out, "0\t" + kxd::EscapeField(builtin.question) + "\t" +
                      kxd::EscapeField(builtin.answer) + "\n");

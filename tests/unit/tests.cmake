@@ -2,6 +2,7 @@
 # as Windows programs under Wine through CMAKE_CROSSCOMPILING_EMULATOR.
 add_executable(dovorez_kxd_tests tests/unit/test_kxd.cpp)
 target_link_libraries(dovorez_kxd_tests PRIVATE dovorez_kxd GTest::gtest_main)
+target_include_directories(dovorez_kxd_tests PRIVATE tests)
 add_test(NAME kxd COMMAND dovorez_kxd_tests)
 set_tests_properties(kxd PROPERTIES LABELS unit)
 if(NOT WIN32)
