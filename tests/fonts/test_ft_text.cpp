@@ -5,7 +5,6 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include FT_FREETYPE_H
 
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "base/utf8.h"
 #include "display/surface.h"
 #include "platform/freetype/ft_text.h"
+#include "support/test_support.h"
 
 namespace dovorez {
 namespace {
@@ -144,9 +144,9 @@ TEST(Fonts, GiveTheirMemoryBack) {
   };
   // fontconfig fills caches of its own in the first rounds.
   for (int i = 0; i < 20; ++i) round();
-  const size_t before = mallinfo2().uordblks;
+  const size_t before = test::HeapInUse();
   for (int i = 0; i < 200; ++i) round();
-  const size_t after = mallinfo2().uordblks;
+  const size_t after = test::HeapInUse();
   EXPECT_LT(after, before + 200 * 1024) << before << " -> " << after;
 }
 

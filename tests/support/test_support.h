@@ -15,6 +15,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -205,6 +206,15 @@ class FileSizeLimit {
   rlimit old_{};
   void (*signal_)(int);
 };
+
+// Descriptors open in this process, from the kernel's own list.
+inline size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
+// Bytes the heap has handed out and not taken back.
+inline size_t HeapInUse() { return mallinfo2().uordblks; }
 #endif
 
 }  // namespace dovorez::test

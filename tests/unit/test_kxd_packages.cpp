@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "questions/questions.h"
+#include "support/test_support.h"
 #include "tools/kxd/anki_package.h"
 
 namespace dovorez {
@@ -132,6 +133,22 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
     EXPECT_NE(r.fatal.message().find(c.says), std::string::npos) << r.fatal.message();
     EXPECT_EQ(r.records, 0u);
   }
+}
+
+// Packages read again and again, whole and damaged, give back their memory
+// and their descriptors: a zip, a decompressor or a database left open would
+// grow the heap by kilobytes a package.
+TEST(KxdPackage, ReadingGivesBackMemoryAndDescriptors) {
+  auto round = [] {
+    for (const char* name : {"legacy.apkg", "anki21.apkg", "current.apkg", "current.colpkg",
+                             "cut.apkg", "empty.apkg", "short.apkg"})
+      kxd::PackPackage(kDir + "/" + name, {});
+  };
+  for (int i = 0; i < 3; ++i) round();
+  const size_t heap = test::HeapInUse(), descriptors = test::OpenDescriptors();
+  for (int i = 0; i < 20; ++i) round();
+  EXPECT_LT(test::HeapInUse(), heap + 20 * 1024) << heap << " -> " << test::HeapInUse();
+  EXPECT_EQ(test::OpenDescriptors(), descriptors);
 }
 
 }  // namespace

@@ -486,12 +486,6 @@ TEST(PosixEnv, MissingAndUnreadableNamesAndLinkLoops) {
     EXPECT_TRUE(std::filesystem::is_symlink(chain.path() / next)) << links;
   }
 }
-// Descriptors open in this process, from the kernel's own list.
-size_t OpenDescriptors() {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                           std::filesystem::directory_iterator()));
-}
-
 // Writes that fail part way or are retried, and folders made for the
 // settings file: a disk that fills during the write is an error that leaves
 // the old file whole and no temporary behind; an errno left over from an
@@ -501,7 +495,7 @@ size_t OpenDescriptors() {
 TEST(PosixEnv, FullDisksFoldersAndDescriptors) {
   test::ScratchDir dir;
   Env& env = DefaultEnv();
-  const size_t before = OpenDescriptors();
+  const size_t before = test::OpenDescriptors();
   const std::string path = dir.Write("settings.ini", "old");
   const std::string big(100000, 'v');
   const Status full = [&] {
@@ -542,7 +536,7 @@ TEST(PosixEnv, FullDisksFoldersAndDescriptors) {
   ASSERT_TRUE(env.OpenForReading(path).ok());
   EXPECT_FALSE(env.ReadFile(dir.path().string()).ok());
   EXPECT_TRUE(env.MatchesFile(dir.Name("*.ini")));
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(test::OpenDescriptors(), before);
 }
 #else
 TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
