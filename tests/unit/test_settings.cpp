@@ -15,6 +15,7 @@
 
 #include "platform/win32/win32_registry.h"
 #else
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -532,6 +533,19 @@ TEST(PosixEnv, FullDisksFoldersAndDescriptors) {
   EXPECT_FALSE(env.CreateFolder(path + "/below").ok());
   EXPECT_FALSE(env.CreateFolder(dir.Name(std::string(300, 'n'))).ok());  // name too long
 
+  // A file that is one hole to its end (where the file system keeps holes)
+  // has no data to read after the start.
+  {
+    const std::string sparse = dir.Name("sparse.kxd");
+    std::filesystem::resize_file(dir.Write("sparse.kxd", ""), 1 << 20);
+    auto reader = env.OpenForReading(sparse);
+    ASSERT_TRUE(reader.ok());
+    const int fd = ::open(sparse.c_str(), O_RDONLY);
+    const bool keepsHoles = ::lseek(fd, 0, SEEK_DATA) < 0 && errno == ENXIO;
+    ::close(fd);
+    EXPECT_EQ(reader.value()->NextData(0), keepsHoles ? 1u << 20 : 0u);
+    EXPECT_EQ(reader.value()->NextData(1 << 20), 1u << 20);
+  }
   ASSERT_TRUE(env.ReadFile(path).ok());
   ASSERT_TRUE(env.OpenForReading(path).ok());
   EXPECT_FALSE(env.ReadFile(dir.path().string()).ok());
