@@ -16,6 +16,11 @@ Anki writes them, from notes written here (no third-party deck):
                  checksum: every block is whole, the frame is not
     empty.apkg   collection.anki21b holds an empty zstd frame
     short.apkg   collection.anki2 inflates to fewer bytes than the zip says
+    halved.apkg  the zstd stream of many.apkg's collection ends in the middle
+                 of a block
+    newer.apkg   collection.anki2 says it is of a newer SQLite file format
+                 (bytes 18 and 19 of its header are 3)
+    tiny.apkg    collection.anki2 is 10 bytes, shorter than SQLite's header
     orphan.apkg  a note whose note type is not in the collection
 
 usage: make_anki_packages.py OUTDIR
@@ -171,6 +176,11 @@ def main():
         whole = zstd(read(many))
         package("cut.apkg", [("collection.anki21b", whole[:-4])])
         package("empty.apkg", [("collection.anki21b", zstd(b""))])
+        package("halved.apkg", [("collection.anki21b", whole[:len(whole) // 2])])
+        newer = bytearray(read(legacy))
+        newer[18] = newer[19] = 3
+        package("newer.apkg", [("collection.anki2", bytes(newer))])
+        package("tiny.apkg", [("collection.anki2", b"SQLite for")])
         orphan = os.path.join(tmp, "orphan.db")
         legacy_collection(orphan, [(BASIC, GEOGRAPHY, ["山", "川"], 1),
                                    (9999, GEOGRAPHY, ["孤", "独"], 1)])

@@ -119,6 +119,9 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
       {kDir + "/cut.apkg", "", "", "cut.apkg: its collection is cut short"},  // before its checksum
       {kDir + "/empty.apkg", "", "", "empty.apkg: not an Anki collection (no such table: col)"},
       {kDir + "/short.apkg", "", "", "short.apkg: its collection is shorter than the zip says"},
+      {kDir + "/halved.apkg", "", "", "halved.apkg: its collection is cut short"},  // mid-block
+      {kDir + "/newer.apkg", "", "", "newer.apkg: not an Anki collection (file is not a database)"},
+      {kDir + "/tiny.apkg", "", "", "tiny.apkg: not an Anki collection (file is not a database)"},
       {kDir + "/legacy.apkg", "Expression", "",
        "no note type has a field named \"Expression\" (the fields are: Basic: Front, Back; "
        "日本語: 単語, 読み, 意味; Cloze: Text, Back Extra)"},
