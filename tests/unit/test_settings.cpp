@@ -552,6 +552,35 @@ TEST(PosixEnv, FullDisksFoldersAndDescriptors) {
   EXPECT_TRUE(env.MatchesFile(dir.Name("*.ini")));
   EXPECT_EQ(test::OpenDescriptors(), before);
 }
+
+// A program started with its standard input closed (as daemons and some
+// session managers start them) gets descriptor 0 for the first file it
+// opens: that file reads and writes like any other and is closed after.
+TEST(PosixEnv, DescriptorZeroIsAFileLikeAnyOther) {
+  test::ScratchDir dir;
+  Env& env = DefaultEnv();
+  const std::string path = dir.Write("settings.ini", "old");
+  const int stdinCopy = ::dup(0);
+  ASSERT_GE(stdinCopy, 0);
+  ::close(0);
+  const size_t before = test::OpenDescriptors();
+  const Result<std::string> read = env.ReadFile(path);
+  auto reader = env.OpenForReading(path);
+  char buf[4] = {};
+  const bool readAt = reader.ok() && reader.value()->ReadAt(0, buf, 3).value() == 3;
+  reader = Status::Error("closed");
+  const Status written = env.WriteFileAtomically(path, "new");
+  const size_t after = test::OpenDescriptors();
+  ::dup2(stdinCopy, 0);
+  ::close(stdinCopy);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  EXPECT_EQ(read.value(), "old");
+  EXPECT_TRUE(readAt);
+  EXPECT_EQ(std::string(buf), "old");
+  EXPECT_TRUE(written.ok()) << written.message();
+  EXPECT_EQ(env.ReadFile(path).value(), "new");
+  EXPECT_EQ(after, before);
+}
 #else
 TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DOVorez");
