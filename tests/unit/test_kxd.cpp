@@ -69,6 +69,11 @@ TEST(KxdDump, AFileThatFailsWhenReadAgainIsReported) {
   kxd::Report r = kxd::DumpFile(env, "q.kxd", out);
   EXPECT_TRUE(r.saverUsesFile);
   EXPECT_EQ(out, "0\tQ\tA\n1\tQ2\tA2\n");
+  // A file the saver does not use: the built-in question, as the saver shows.
+  env.files["none.kxd"] = "no records";
+  out.clear();
+  EXPECT_FALSE(kxd::DumpFile(env, "none.kxd", out).saverUsesFile);
+  EXPECT_EQ(out.rfind("0\t全国には一級河川が", 0), 0u);
   env.afterRead = [&](const std::string& path, uint64_t) { env.failReadsFrom[path] = 0; };
   out.clear();
   r = kxd::DumpFile(env, "q.kxd", out);
@@ -78,6 +83,26 @@ TEST(KxdDump, AFileThatFailsWhenReadAgainIsReported) {
   const QuestionFields builtin = QuestionTable::Builtin().Fields(0);
   EXPECT_EQ(out, "0\t" + kxd::EscapeField(builtin.question) + "\t" +
                      kxd::EscapeField(builtin.answer) + "\n");
+}
+
+// A file read in pieces counts the records that its bytes held whole count:
+// CR LF at the very start, split between two pieces, or after a hole.
+TEST(KxdCheck, AFileInPiecesCountsAsItsBytes) {
+  std::string split(1 << 20, 'x');
+  split[(1 << 20) - 1] = '\r';
+  split += "\nQ\r\n";
+  std::string holed = Rec("Q", "A") + std::string(4096, '\0') + "\r\n";
+  const std::string contents[] = {"\r\n", "\r\n\r\n", "\r\r\n\n", Rec("Q", "A") + "\r", split,
+                                  holed, ""};
+  for (const std::string& bytes : contents) {
+    test::MemEnv env;
+    env.files["q.kxd"] = bytes;
+    if (&bytes == &contents[5]) env.holes["q.kxd"] = {{351, 351 + 4096}};
+    Result<kxd::FileScan> scan = kxd::ScanFile(env, "q.kxd");
+    ASSERT_TRUE(scan.ok()) << scan.status().message();
+    EXPECT_EQ(scan.value().records, kxd::ScanBytes(bytes).records) << bytes.size();
+    EXPECT_EQ(scan.value().size, bytes.size());
+  }
 }
 
 TEST(KxdPack, TsvToRecordsAndBackToTheSameBytes) {
