@@ -91,17 +91,23 @@ TEST(KxdCheck, AFileInPiecesCountsAsItsBytes) {
   std::string split(1 << 20, 'x');
   split[(1 << 20) - 1] = '\r';
   split += "\nQ\r\n";
-  std::string holed = Rec("Q", "A") + std::string(4096, '\0') + "\r\n";
-  const std::string contents[] = {"\r\n", "\r\n\r\n", "\r\r\n\n", Rec("Q", "A") + "\r", split,
-                                  holed, ""};
-  for (const std::string& bytes : contents) {
+  struct Row {
+    std::string bytes;
+    std::vector<std::pair<uint64_t, uint64_t>> holes;
+  };
+  const Row rows[] = {
+      {"\r\n", {}},     {"\r\n\r\n", {}},
+      {"\r\r\n\n", {}}, {Rec("Q", "A") + "\r", {}},
+      {split, {}},      {Rec("Q", "A") + std::string(4096, '\0') + "\r\n", {{351, 351 + 4096}}},
+      {"", {}}};
+  for (const Row& r : rows) {
     test::MemEnv env;
-    env.files["q.kxd"] = bytes;
-    if (&bytes == &contents[5]) env.holes["q.kxd"] = {{351, 351 + 4096}};
+    env.files["q.kxd"] = r.bytes;
+    env.holes["q.kxd"] = r.holes;
     Result<kxd::FileScan> scan = kxd::ScanFile(env, "q.kxd");
     ASSERT_TRUE(scan.ok()) << scan.status().message();
-    EXPECT_EQ(scan.value().records, kxd::ScanBytes(bytes).records) << bytes.size();
-    EXPECT_EQ(scan.value().size, bytes.size());
+    EXPECT_EQ(scan.value().records, kxd::ScanBytes(r.bytes).records) << r.bytes.size();
+    EXPECT_EQ(scan.value().size, r.bytes.size());
   }
 }
 
