@@ -127,6 +127,71 @@ TEST(KxdPack, TsvToRecordsAndBackToTheSameBytes) {
   EXPECT_EQ(kxd::Pack("back.tsv", back.tsv, {}).kxd, p.kxd);
 }
 
+// Rows as a spreadsheet or an editor leaves them: the last one may lack its
+// line break; a quoted field's line breaks count for the rows after it; a
+// first row of exactly 1 MiB is still a row.
+TEST(KxdPack, LastRowsLineNumbersAndTheFirstRowsLength) {
+  kxd::PackOptions o;
+  o.header = kxd::HeaderRow::kNo;
+  EXPECT_EQ(kxd::Pack("q.tsv", "Q\tA", o).kxd, Rec("Q", "A"));
+  EXPECT_EQ(kxd::Pack("q.tsv", "Q\tA\nQ2\tA2", o).kxd, Rec("Q", "A") + Rec("Q2", "A2"));
+  kxd::PackResult p = kxd::Pack("q.tsv", "\"a\nb\nc\"\tA\n" + std::string(300, 'x') + "\tA\n", o);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0].rfind("line 4: ", 0), 0u) << p.errors[0];
+  const std::string first = std::string((size_t{1} << 20) - 1, 'x') + "\ta\n";
+  p = kxd::Pack("q.tsv", first, o);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0],
+            "line 1: the question is 1048575 bytes in Shift_JIS, more than 288; "
+            "record left out");
+}
+
+// A column named with digits is found by its name up to five digits (a
+// number of that size is a field number), and by its name from six on.
+TEST(KxdPack, FieldsNamedWithDigits) {
+  kxd::PackOptions o;
+  o.header = kxd::HeaderRow::kYes;
+  o.questionField = "202612";
+  o.answerField = "2";
+  kxd::PackResult p = kxd::Pack("q.tsv", "x\t202612\nA\tQ\n", o);
+  EXPECT_EQ(p.kxd, Rec("Q", "Q")) << (p.errors.empty() ? "" : p.errors[0]);
+}
+
+// Read as UTF-8 only when every byte is well-formed UTF-8 (overlong forms,
+// surrogates and code points past U+10FFFF are not), else as code page 932.
+TEST(KxdPack, Utf8OnlyWhenWellFormed) {
+  struct Row {
+    const char* bytes;
+    bool utf8;
+  };
+  const Row rows[] = {
+      {"\xC3\xA9", true},
+      {"\xC3\xA9\xC3\xC0", false},
+      {"\xC3\xC0", false},
+      {"\x80", false},
+      {"\x7F", true},
+      {"\xC2\x80", true},
+      {"\xC1\xBF", false},
+      {"\xDF\xBF", true},
+      {"\xE0\x9F\x80", false},
+      {"\xE0\xA0\x80", true},
+      {"\xED\x9F\xBF", true},
+      {"\xED\xA0\x80", false},
+      {"\xEF\xBF\xBF", true},
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xF0\x90\x80\x80", true},
+      {"\xF4\x8F\xBF\xBF", true},
+      {"\xF4\x90\x80\x80", false},
+      {"\xF5\x80\x80\x80", false},
+      {"\xE3\x81", false},
+      {"\xE3\x81\x82", true},
+  };
+  for (const Row& r : rows) {
+    kxd::PackResult p = kxd::Pack("q.tsv", std::string("Q") + r.bytes + "\tA\n", {});
+    EXPECT_EQ(p.encoding, r.utf8 ? "UTF-8" : "code page 932") << testing::PrintToString(r.bytes);
+  }
+}
+
 TEST(KxdPack, LimitsAreBytesAndDoubleByteCharactersAreNeverCut) {
   const std::string q288(144, '\0');
   std::string full144, full145;
