@@ -89,6 +89,32 @@ TEST(JapaneseFace, StandsInForAFaceThatIsNotInstalled) {
   }
 }
 
+// Families are asked for as the system's configuration resolves them: the
+// generic "serif" is a Mincho face for Japanese, "sans-serif" a Gothic one.
+// A size under one pixel is drawn one pixel high per em.
+TEST(JapaneseFace, GenericFamiliesAndTinySizes) {
+  if (std::getenv("DOVOREZ_NO_JAPANESE_FACE")) GTEST_SKIP() << "run without Japanese faces";
+  for (auto [face, kind] : {std::pair{"serif", "Mincho"}, std::pair{"sans-serif", "Gothic"}}) {
+    LineBox box = MeasureLineBox(face, 24, 96);
+    int count = 0;
+    FcPattern* query =
+        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(box.file.c_str()), 0, nullptr, &count);
+    ASSERT_NE(query, nullptr) << face << ": " << box.file;
+    FcChar8* family = nullptr;
+    ASSERT_EQ(FcPatternGetString(query, FC_FAMILY, 0, &family), FcResultMatch);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(family)).find(kind), std::string::npos)
+        << face << " became " << family;
+    FcPatternDestroy(query);
+  }
+  const LineBox onePixel = MeasureLineBox("IPAGothic", 1, 72);
+  EXPECT_EQ(onePixel.ascent + onePixel.descent, 1);
+  for (double points : {0.1, 0.4, 0.0}) {
+    const LineBox tiny = MeasureLineBox("IPAGothic", points, 72);
+    EXPECT_EQ(tiny.ascent, onePixel.ascent) << points;
+    EXPECT_EQ(tiny.descent, onePixel.descent) << points;
+  }
+}
+
 // Each glyph's pixels are FreeType's monochrome bitmap of it, bit for bit,
 // placed at the pen position plus the glyph's offsets from the baseline,
 // which lies the line's ascent below the top. Widths that fill their rows'
@@ -261,6 +287,51 @@ TEST(Type1Face, LineBoxIsTheBoundingBoxRoundedOut) {
     auto raster = MakeFreeTypeRasteriser();
     EXPECT_EQ(raster->OpenFont("Nimbus Sans", pixels, 72)->TextHeight("A"),
               box.ascent + box.descent);
+  }
+}
+
+// Run with fontconfig told of the fonts tests/fonts/make_test_fonts.py makes
+// (the test definitions set FONTCONFIG_FILE), each with line metrics of one
+// kind, all at 2048 units per em. GDI takes OS/2's Windows ascent and
+// descent, the hhea ascender and descender when those are 0 or there is no
+// OS/2 table, each scaled with MulDiv; with all of them 0 the line is
+// FreeType's own (from OS/2's typographic metrics, rounded out to whole
+// pixels). In a collection
+// the face asked for is the one measured.
+TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
+  if (!std::getenv("DOVOREZ_CRAFTED_FACES")) GTEST_SKIP() << "run with the crafted fonts only";
+  struct Row {
+    const char* face;
+    const char* file;
+    int pixels, ascent, descent;
+  };
+  const Row rows[] = {
+      // hhea 1900, -500: 1900 * 19 / 2048 = 17.6, 500 * 19 / 2048 = 4.6
+      {"DO Vorez Hhea", "DOVorezHhea.ttf", 19, 18, 5},
+      {"DO Vorez Hhea", "DOVorezHhea.ttf", 32, 30, 8},
+      {"DO Vorez Hhea", "DOVorezHhea.ttf", 40, 37, 10},
+      // hhea 1700, -300
+      {"DO Vorez No OS2", "DOVorezNoOS2.ttf", 19, 16, 3},
+      {"DO Vorez No OS2", "DOVorezNoOS2.ttf", 32, 27, 5},
+      {"DO Vorez No OS2", "DOVorezNoOS2.ttf", 40, 33, 6},
+      // typographic 1600, -400: 14.8 and 3.7, 25 and 6.25, 31.25 and 7.8 rounded out
+      {"DO Vorez Typo", "DOVorezTypo.ttf", 19, 15, 4},
+      {"DO Vorez Typo", "DOVorezTypo.ttf", 32, 25, 7},
+      {"DO Vorez Typo", "DOVorezTypo.ttf", 40, 32, 8},
+      // Windows 1900, 500 and 1500, 700
+      {"DO Vorez First", "DOVorezPair.ttc", 32, 30, 8},
+      {"DO Vorez Second", "DOVorezPair.ttc", 19, 14, 6},
+      {"DO Vorez Second", "DOVorezPair.ttc", 32, 23, 11},
+      {"DO Vorez Second", "DOVorezPair.ttc", 40, 29, 14},
+  };
+  auto raster = MakeFreeTypeRasteriser();
+  for (const Row& r : rows) {
+    LineBox box = MeasureLineBox(r.face, r.pixels, 72);
+    EXPECT_NE(box.file.find(r.file), std::string::npos) << r.face << ": " << box.file;
+    EXPECT_EQ(box.ascent, r.ascent) << r.face << " at " << r.pixels;
+    EXPECT_EQ(box.descent, r.descent) << r.face << " at " << r.pixels;
+    EXPECT_EQ(raster->OpenFont(r.face, r.pixels, 72)->TextHeight("A"), r.ascent + r.descent)
+        << r.face << " at " << r.pixels;
   }
 }
 
