@@ -11,6 +11,10 @@ one way through choosing a line box:
                      ascender 1600 and descender -400
   DOVorezPair.ttc    a collection: "DO Vorez First" (Windows ascent and
                      descent 1900, 500) and "DO Vorez Second" (1500, 700)
+  DOVorezFlat.ttf    "DO Vorez Flat": every ascent and descent 0
+  DOVorezThin.ttf    "DO Vorez Thin": Windows ascent 60 and descent 0, a line
+                     one pixel high at 19 pixels per em
+  ipag.ttf           a link to IPA Gothic: the one Japanese face
 
 All have 2048 units per em. Needs python3-fonttools (Debian's python3).
 
@@ -25,6 +29,7 @@ from fontTools.ttLib import TTFont
 from fontTools.ttLib.ttCollection import TTCollection
 
 SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+IPA_GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
 
 
 def letters():
@@ -73,6 +78,14 @@ def main():
     pair.fonts = [metrics(named(letters(), "DO Vorez First"), win=(1900, 500)),
                   metrics(named(letters(), "DO Vorez Second"), win=(1500, 700))]
     pair.save(os.path.join(out, "DOVorezPair.ttc"))
+    metrics(named(letters(), "DO Vorez Flat"), win=(0, 0), hhea=(0, 0), typo=(0, 0)).save(
+        os.path.join(out, "DOVorezFlat.ttf"))
+    metrics(named(letters(), "DO Vorez Thin"), win=(60, 0), hhea=(60, 0), typo=(60, 0)).save(
+        os.path.join(out, "DOVorezThin.ttf"))
+    link = os.path.join(out, "ipag.ttf")
+    if os.path.lexists(link):
+        os.unlink(link)
+    os.symlink(IPA_GOTHIC, link)
 
 
 if __name__ == "__main__":

@@ -131,7 +131,7 @@ TEST(Glyphs, AreFreeTypesMonochromeBitmaps) {
     ASSERT_EQ(FT_New_Face(lib, box.file.c_str(), 0, &face), 0);
     FT_Set_Pixel_Sizes(face, 0, pixels);
     auto font = raster->OpenFont("IPAGothic", pixels, 72);
-    for (const char* ch : {"A", "g", "W", "永", "あ", "漢", "字", "■", "Ｍ", "j", "@"}) {
+    for (const char* ch : {"A", "g", "W", "永", "あ", "漢", "字", "■", "Ｍ", "j", "@", "\u0E01"}) {
       Surface drawn(120, 120, kWhite);
       font->Draw(drawn.view(), 30, 20, ch);
       Surface want(120, 120, kWhite);
@@ -140,6 +140,9 @@ TEST(Glyphs, AreFreeTypesMonochromeBitmaps) {
                 0);
       const FT_Bitmap& bm = face->glyph->bitmap;
       ASSERT_EQ(bm.pixel_mode, FT_PIXEL_MODE_MONO);
+      // Hinted advances are whole pixels.
+      ASSERT_EQ(face->glyph->advance.x % 64, 0) << ch;
+      EXPECT_EQ(font->TextWidth(ch), face->glyph->advance.x / 64) << ch << " at " << pixels;
       fullRows = fullRows || (bm.width > 0 && bm.width == 8u * static_cast<unsigned>(bm.pitch));
       for (unsigned row = 0; row < bm.rows; ++row)
         for (unsigned col = 0; col < bm.width; ++col)
@@ -151,6 +154,19 @@ TEST(Glyphs, AreFreeTypesMonochromeBitmaps) {
           ASSERT_EQ(*GetPixel(drawn.view(), x, y), *GetPixel(want.view(), x, y))
               << ch << " at " << pixels << " px, pixel " << x << "," << y;
     }
+    // A text is its characters side by side, each at the pen the ones
+    // before it moved on.
+    Surface pair(300, 120, kWhite), apart(300, 120, kWhite);
+    font->Draw(pair.view(), 10, 20, "A永g");
+    font->Draw(apart.view(), 10, 20, "A");
+    font->Draw(apart.view(), 10 + font->TextWidth("A"), 20, "永");
+    font->Draw(apart.view(), 10 + font->TextWidth("A永"), 20, "g");
+    EXPECT_EQ(font->TextWidth("A永g"),
+              font->TextWidth("A") + font->TextWidth("永") + font->TextWidth("g"));
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 300; ++x)
+        ASSERT_EQ(*GetPixel(pair.view(), x, y), *GetPixel(apart.view(), x, y))
+            << pixels << " px, pixel " << x << "," << y;
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);
@@ -304,6 +320,7 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
     const char* face;
     const char* file;
     int pixels, ascent, descent;
+    int height = ascent + descent;  // the font's line; one em for a line of none
   };
   const Row rows[] = {
       // hhea 1900, -500: 1900 * 19 / 2048 = 17.6, 500 * 19 / 2048 = 4.6
@@ -323,6 +340,11 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
       {"DO Vorez Second", "DOVorezPair.ttc", 19, 14, 6},
       {"DO Vorez Second", "DOVorezPair.ttc", 32, 23, 11},
       {"DO Vorez Second", "DOVorezPair.ttc", 40, 29, 14},
+      // all 0: a line of no pixels, drawn one em high
+      {"DO Vorez Flat", "DOVorezFlat.ttf", 19, 0, 0, 19},
+      {"DO Vorez Flat", "DOVorezFlat.ttf", 32, 0, 0, 32},
+      // Windows 60, 0: 0.56 pixels, rounded to one
+      {"DO Vorez Thin", "DOVorezThin.ttf", 19, 1, 0},
   };
   auto raster = MakeFreeTypeRasteriser();
   for (const Row& r : rows) {
@@ -330,9 +352,14 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
     EXPECT_NE(box.file.find(r.file), std::string::npos) << r.face << ": " << box.file;
     EXPECT_EQ(box.ascent, r.ascent) << r.face << " at " << r.pixels;
     EXPECT_EQ(box.descent, r.descent) << r.face << " at " << r.pixels;
-    EXPECT_EQ(raster->OpenFont(r.face, r.pixels, 72)->TextHeight("A"), r.ascent + r.descent)
+    EXPECT_EQ(raster->OpenFont(r.face, r.pixels, 72)->TextHeight("A"), r.height)
         << r.face << " at " << r.pixels;
   }
+  // IPA Gothic is the one Japanese face here: that is enough.
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(JapaneseFaceInstalled());
+  MakeFreeTypeRasteriser()->OpenFont("ＭＳ ゴシック", 24, 96);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
