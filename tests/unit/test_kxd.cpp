@@ -146,6 +146,26 @@ TEST(KxdPack, LastRowsLineNumbersAndTheFirstRowsLength) {
             "record left out");
 }
 
+// Corners of Anki's exports: a header column that names no number is no
+// column; an answer's line break is counted like a question's; character
+// references that would put CR LF inside a record leave it out.
+TEST(KxdPack, AnkiHeaderColumnsAnswersLineBreaksAndCrLfInside) {
+  kxd::PackResult p = kxd::Pack("q.txt", "#separator:tab\n#tags column:x\nQ\tA\ttag\n", {});
+  EXPECT_EQ(p.kxd, Rec("Q", "A"));
+  p = kxd::Pack("q.txt", "#separator:tab\nQ\t\"A\nB\"\n", {});
+  EXPECT_EQ(p.kxd, Rec("Q", "A B"));
+  EXPECT_EQ(p.warnings,
+            std::vector<std::string>{
+                "1 field held line breaks; each became a space (a record is one line)"});
+  p = kxd::Pack("q.txt", "#separator:tab\n#html:true\n" + std::string(287, 'x') + "&#13;\t&#10;A\n",
+                {});
+  EXPECT_EQ(p.records, 0u);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0],
+            "line 3: the question ends in CR and the answer begins with LF, which would split the "
+            "record; record left out");
+}
+
 // A column named with digits is found by its name up to five digits (a
 // number of that size is a field number), and by its name from six on.
 TEST(KxdPack, FieldsNamedWithDigits) {

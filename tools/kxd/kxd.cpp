@@ -446,11 +446,15 @@ std::string JoinNames(const std::vector<std::string>& names) {
 Packer::Packer(const PackOptions& options, MarkupOptions markup, PackResult& result)
     : o_(options), markup_(markup), r_(result) {}
 
-void Packer::Fail(const std::string& where, const std::string& why) {
+void Packer::Error(std::string message) {
   if (r_.errors.size() < kKeptErrors)
-    r_.errors.push_back(where + ": " + why + "; record left out");
+    r_.errors.push_back(std::move(message));
   else
     ++r_.moreErrors;
+}
+
+void Packer::Fail(const std::string& where, const std::string& why) {
+  Error(where + ": " + why + "; record left out");
 }
 
 void Packer::AddNote(const Note& note) {
@@ -584,10 +588,7 @@ void Packer::Finish() {
     std::string why = (notetype.empty() ? std::string("these notes have")
                                         : "note type \"" + notetype + "\" has") +
                       " no field " + fields + ": " + Plural(count, "note", "notes") + " left out";
-    if (r_.errors.size() < kKeptErrors)
-      r_.errors.push_back(why);
-    else
-      ++r_.moreErrors;
+    Error(why);
   }
   if (o_.strict && (!r_.errors.empty() || r_.moreErrors)) {
     r_.kxd.clear();

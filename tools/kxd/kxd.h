@@ -106,6 +106,8 @@ class Packer {
   void Fail(const std::string& where, const std::string& why);
 
  private:
+  // Keeps an error, or past the first thousand only counts it.
+  void Error(std::string message);
   void Emit(const std::string& where, std::string q, std::string a, bool qRawBlank, bool aRawBlank);
   // Fits a field into `limit` bytes of code page 932; false when it does not fit.
   bool Fit(const std::string& where, const char* what, std::string& text, std::string& bytes,
