@@ -668,24 +668,27 @@ TEST(KxdPack, SpreadsheetsAsExcelAndGoogleSheetsSaveThem) {
   }
 }
 
-// A source that hands out one byte at a time: every character and every
-// quoted field is cut between two reads somewhere.
-class ByteByByte : public kxd::ByteSource {
+// Hands out the text in pieces of the given sizes in turn (as a pipe may),
+// then in pieces as large as asked for.
+class InPieces : public kxd::ByteSource {
  public:
-  explicit ByteByByte(std::string s) : s_(std::move(s)) {}
+  InPieces(std::string s, std::vector<size_t> sizes) : s_(std::move(s)), sizes_(std::move(sizes)) {}
   Result<size_t> Read(char* buf, size_t size) override {
-    if (pos_ >= s_.size() || size == 0) return size_t{0};
-    *buf = s_[pos_++];
-    return size_t{1};
+    size_t n = std::min(size, s_.size() - pos_);
+    if (next_ < sizes_.size()) n = std::min(n, sizes_[next_++]);
+    std::copy_n(s_.data() + pos_, n, buf);
+    pos_ += n;
+    return n;
   }
   Status Rewind() override {
-    pos_ = 0;
+    pos_ = next_ = 0;
     return Status::Ok();
   }
 
  private:
   std::string s_;
-  size_t pos_ = 0;
+  std::vector<size_t> sizes_;
+  size_t pos_ = 0, next_ = 0;
 };
 
 TEST(KxdPack, PiecesOfAnyLengthPackAlike) {
@@ -693,14 +696,22 @@ TEST(KxdPack, PiecesOfAnyLengthPackAlike) {
       std::string(kAnkiExport),
       cp932::Encode("\"ソ\"\"表\"\"\",\"能\r\n力\"\r\n予定,表\r\n"),
       "\xEF\xBB\xBF問題\t答え\r\nQ\t\"a\rb\"\r\n",
+      // Header lines are looked for in the first 64 KiB, however it arrives:
+      // this one ends 43 bytes after.
+      "#separator:tab\n#tags:" + std::string(65558, 'x') + "\nQ\tA\n",
   };
   for (const std::string& in : inputs) {
-    ByteByByte source(in);
-    kxd::PackResult pieces = kxd::PackText("q.csv", source, {});
     kxd::PackResult whole = kxd::Pack("q.csv", in, {});
-    EXPECT_EQ(pieces.kxd, whole.kxd);
-    EXPECT_EQ(AllOf(pieces.errors), AllOf(whole.errors));
     EXPECT_GT(whole.records, 0u);
+    // Byte by byte (every character and quoted field is cut between two
+    // reads somewhere), and a short piece before full ones.
+    for (std::vector<size_t> sizes :
+         {std::vector<size_t>(in.size(), 1), std::vector<size_t>{100}}) {
+      InPieces source(in, sizes);
+      kxd::PackResult pieces = kxd::PackText("q.csv", source, {});
+      EXPECT_EQ(pieces.kxd, whole.kxd) << sizes.size();
+      EXPECT_EQ(AllOf(pieces.errors), AllOf(whole.errors)) << sizes.size();
+    }
   }
 }
 
