@@ -10,10 +10,13 @@ one way through choosing a line box:
                      the line is FreeType's own, from OS/2's typographic
                      ascender 1600 and descender -400
   DOVorezPair.ttc    a collection: "DO Vorez First" (Windows ascent and
-                     descent 1900, 500) and "DO Vorez Second" (1500, 700)
+                     descent 1900, 500) and "DO Vorez Second" (600, 900: a
+                     descent deeper than the ascent is high)
   DOVorezFlat.ttf    "DO Vorez Flat": every ascent and descent 0
   DOVorezThin.ttf    "DO Vorez Thin": Windows ascent 60 and descent 0, a line
-                     one pixel high at 19 pixels per em
+                     one pixel high at 19 pixels per em (hhea 200, -100)
+  DOVorezDot.ttf     "DO Vorez Dot": Windows ascent 1 and descent 0, a line of
+                     no pixels (hhea 1900, -500)
   ipag.ttf           a link to IPA Gothic: the one Japanese face
 
 All have 2048 units per em. Needs python3-fonttools (Debian's python3).
@@ -76,12 +79,14 @@ def main():
         os.path.join(out, "DOVorezTypo.ttf"))
     pair = TTCollection()
     pair.fonts = [metrics(named(letters(), "DO Vorez First"), win=(1900, 500)),
-                  metrics(named(letters(), "DO Vorez Second"), win=(1500, 700))]
+                  metrics(named(letters(), "DO Vorez Second"), win=(600, 900))]
     pair.save(os.path.join(out, "DOVorezPair.ttc"))
     metrics(named(letters(), "DO Vorez Flat"), win=(0, 0), hhea=(0, 0), typo=(0, 0)).save(
         os.path.join(out, "DOVorezFlat.ttf"))
-    metrics(named(letters(), "DO Vorez Thin"), win=(60, 0), hhea=(60, 0), typo=(60, 0)).save(
+    metrics(named(letters(), "DO Vorez Thin"), win=(60, 0), hhea=(200, -100), typo=(60, 0)).save(
         os.path.join(out, "DOVorezThin.ttf"))
+    metrics(named(letters(), "DO Vorez Dot"), win=(1, 0), hhea=(1900, -500)).save(
+        os.path.join(out, "DOVorezDot.ttf"))
     link = os.path.join(out, "ipag.ttf")
     if os.path.lexists(link):
         os.unlink(link)

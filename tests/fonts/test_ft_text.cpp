@@ -335,16 +335,18 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
       {"DO Vorez Typo", "DOVorezTypo.ttf", 19, 15, 4},
       {"DO Vorez Typo", "DOVorezTypo.ttf", 32, 25, 7},
       {"DO Vorez Typo", "DOVorezTypo.ttf", 40, 32, 8},
-      // Windows 1900, 500 and 1500, 700
+      // Windows 1900, 500 and 600, 900
       {"DO Vorez First", "DOVorezPair.ttc", 32, 30, 8},
-      {"DO Vorez Second", "DOVorezPair.ttc", 19, 14, 6},
-      {"DO Vorez Second", "DOVorezPair.ttc", 32, 23, 11},
-      {"DO Vorez Second", "DOVorezPair.ttc", 40, 29, 14},
+      {"DO Vorez Second", "DOVorezPair.ttc", 19, 6, 8},
+      {"DO Vorez Second", "DOVorezPair.ttc", 32, 9, 14},
+      {"DO Vorez Second", "DOVorezPair.ttc", 40, 12, 18},
       // all 0: a line of no pixels, drawn one em high
       {"DO Vorez Flat", "DOVorezFlat.ttf", 19, 0, 0, 19},
       {"DO Vorez Flat", "DOVorezFlat.ttf", 32, 0, 0, 32},
       // Windows 60, 0: 0.56 pixels, rounded to one
       {"DO Vorez Thin", "DOVorezThin.ttf", 19, 1, 0},
+      // Windows 1, 0: a line of no pixels again
+      {"DO Vorez Dot", "DOVorezDot.ttf", 19, 0, 0, 19},
   };
   auto raster = MakeFreeTypeRasteriser();
   for (const Row& r : rows) {

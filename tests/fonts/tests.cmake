@@ -32,7 +32,7 @@ if(NOT WIN32)
   set(crafted ${CMAKE_BINARY_DIR}/fonts-crafted)
   set(crafted_files ${crafted}/DOVorezHhea.ttf ${crafted}/DOVorezNoOS2.ttf ${crafted}/DOVorezTypo.ttf
                     ${crafted}/DOVorezPair.ttc ${crafted}/DOVorezFlat.ttf ${crafted}/DOVorezThin.ttf
-                    ${crafted}/ipag.ttf)
+                    ${crafted}/DOVorezDot.ttf ${crafted}/ipag.ttf)
   add_custom_command(OUTPUT ${crafted_files}
                      COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fonts/make_test_fonts.py ${crafted}
                      DEPENDS ${CMAKE_SOURCE_DIR}/tests/fonts/make_test_fonts.py VERBATIM)
