@@ -621,6 +621,8 @@ TEST(KxdPack, HeaderRowIsRecognisedAndTheDecisionSaid) {
     kxd::HeaderRow header;
     size_t records;
     std::string says;
+    int questionColumn = 0, answerColumn = 0;
+    std::string questionField = "";
   };
   using H = kxd::HeaderRow;
   const Case cases[] = {
@@ -632,10 +634,17 @@ TEST(KxdPack, HeaderRowIsRecognisedAndTheDecisionSaid) {
       {"富士山は？\t山\nQ\tA\n", H::kAuto, 2, "is packed as a question (--header would skip it)"},
       {"問題\t答え\nQ\tA\n", H::kNo, 2, ""},
       {"富士山は？\t山\nQ\tA\n", H::kYes, 1, ""},
+      // The columns asked for are the ones shown; a field asked for by name
+      // makes the first row the names.
+      {"答え\t問題\nA\tQ\n", H::kAuto, 1, "(\"問題\" / \"答え\") is read as a header", 2, 1},
+      {"富士山は？\t山\nQ\tA\n", H::kAuto, 1, "read as a header: it names the fields", 0, 0, "山"},
   };
   for (const Case& c : cases) {
     kxd::PackOptions o;
     o.header = c.header;
+    o.questionColumn = c.questionColumn;
+    o.answerColumn = c.answerColumn;
+    o.questionField = c.questionField;
     kxd::PackResult p = kxd::Pack("s.txt", c.input, o);
     EXPECT_EQ(p.records, c.records) << c.input;
     if (c.says.empty())
