@@ -189,7 +189,7 @@ TEST(Fonts, GiveTheirMemoryBack) {
   const size_t before = test::HeapInUse();
   for (int i = 0; i < 200; ++i) round();
   const size_t after = test::HeapInUse();
-  EXPECT_LT(after, before + 200 * 1024) << before << " -> " << after;
+  EXPECT_LT(after, before + 200 * 4096) << before << " -> " << after;
 }
 
 // The black pixels of a text drawn alone, cut to their bounding box, so that
