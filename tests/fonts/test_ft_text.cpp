@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "base/utf8.h"
 #include "display/surface.h"
+#include "platform/freetype/fc_fonts.h"
 #include "platform/freetype/ft_text.h"
 #include "support/test_support.h"
 
@@ -357,6 +359,18 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
     EXPECT_EQ(raster->OpenFont(r.face, r.pixels, 72)->TextHeight("A"), r.height)
         << r.face << " at " << r.pixels;
   }
+  // The settings window's list: every face by its full name, and only IPA
+  // Gothic as covering Shift-JIS.
+  std::vector<std::string> listed;
+  for (const FontEntry& e : EnumerateFonts()) {
+    listed.push_back(e.fullName);
+    EXPECT_FALSE(e.nameIsCp932) << e.fullName;
+    EXPECT_EQ(e.shiftJis, e.fullName.starts_with("IPA")) << e.fullName;
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"DO Vorez Dot", "DO Vorez First", "DO Vorez Flat",
+                                              "DO Vorez Hhea", "DO Vorez No OS2", "DO Vorez Second",
+                                              "DO Vorez Thin", "DO Vorez Typo", "IPAGothic"}));
   // IPA Gothic is the one Japanese face here: that is enough.
   testing::internal::CaptureStderr();
   EXPECT_TRUE(JapaneseFaceInstalled());
