@@ -166,6 +166,21 @@ TEST(KxdPack, AnkiHeaderColumnsAnswersLineBreaksAndCrLfInside) {
             "record; record left out");
 }
 
+// What is asked for and not there is said at once, naming what is there: a
+// field not among a header row's names, a deck no note is in (notes without
+// a deck are not a deck).
+TEST(KxdPack, AFieldOrDeckThatIsNotThereIsNamed) {
+  kxd::PackOptions o;
+  o.questionField = "質問";
+  kxd::PackResult p = kxd::Pack("s.tsv", "問題\t答え\nQ\tA\n", o);
+  EXPECT_EQ(p.fatal.message(), "s.tsv: no field is named \"質問\" (the fields are: 問題, 答え)");
+  o = {};
+  o.deck = "X";
+  p = kxd::Pack("q.txt", "#separator:tab\n#deck column:3\nQ\tA\tD1\nQ2\tA2\n", o);
+  EXPECT_EQ(p.fatal.message(), "q.txt: no note is in the deck \"X\" (the decks are: D1)");
+  EXPECT_EQ(p.records, 0u);
+}
+
 // A column named with digits is found by its name up to five digits (a
 // number of that size is a field number), and by its name from six on.
 TEST(KxdPack, FieldsNamedWithDigits) {
@@ -826,6 +841,11 @@ TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
   // An empty field stays empty; a leading space is quoted.
   EXPECT_EQ(kxd::Unpack(Rec("", "A") + Rec(" x", "B")).tsv,
             "#separator:tab\n#html:true\n#columns:Question\tAnswer\n\tA\n\" x\"\tB\n");
+  // A first question that reads like a header line stays a question.
+  for (const char* first : {"#deck:歴史", "#separator:comma", "#"}) {
+    const std::string records = Rec(first, "A") + Rec("Q", "#B");
+    EXPECT_EQ(kxd::Pack("back.tsv", kxd::Unpack(records).tsv, {}).kxd, records) << first;
+  }
 }
 
 }  // namespace
