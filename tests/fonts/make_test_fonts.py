@@ -46,11 +46,12 @@ def letters():
 
 
 def named(font, family):
-    """The font under `family`, every name record that says otherwise gone."""
+    """The font under `family` (its full name "`family` Regular"), every name
+    record that says otherwise gone."""
     table = font["name"]
     table.names = [n for n in table.names if n.nameID not in (1, 2, 3, 4, 6, 16, 17)]
     ps = family.replace(" ", "")
-    for name_id, text in ((1, family), (2, "Regular"), (3, ps), (4, family), (6, ps)):
+    for name_id, text in ((1, family), (2, "Regular"), (3, ps), (4, family + " Regular"), (6, ps)):
         table.setName(text, name_id, 3, 1, 0x409)
     return font
 

@@ -368,9 +368,11 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
     EXPECT_EQ(e.shiftJis, e.fullName.starts_with("IPA")) << e.fullName;
   }
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"DO Vorez Dot", "DO Vorez First", "DO Vorez Flat",
-                                              "DO Vorez Hhea", "DO Vorez No OS2", "DO Vorez Second",
-                                              "DO Vorez Thin", "DO Vorez Typo", "IPAGothic"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{
+                "DO Vorez Dot Regular", "DO Vorez First Regular", "DO Vorez Flat Regular",
+                "DO Vorez Hhea Regular", "DO Vorez No OS2 Regular", "DO Vorez Second Regular",
+                "DO Vorez Thin Regular", "DO Vorez Typo Regular", "IPAGothic"}));
   // IPA Gothic is the one Japanese face here: that is enough.
   testing::internal::CaptureStderr();
   EXPECT_TRUE(JapaneseFaceInstalled());

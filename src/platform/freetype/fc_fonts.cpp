@@ -1,6 +1,8 @@
 // Provides the faces fontconfig knows, for the settings window's font list.
 #include "platform/freetype/fc_fonts.h"
 
+#include <span>
+
 #include "platform/freetype/fc_handles.h"
 
 namespace dovorez {
@@ -12,8 +14,7 @@ std::vector<FontEntry> EnumerateFonts() {
   fc::ObjectSetPtr os(FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, FC_LANG, nullptr));
   fc::FontSetPtr set(FcFontList(nullptr, pat.get(), os.get()));
   if (set) {
-    for (int i = 0; i < set->nfont; ++i) {
-      FcPattern* f = set->fonts[i];
+    for (FcPattern* f : std::span(set->fonts, static_cast<size_t>(set->nfont))) {
       FcChar8* name = nullptr;
       if (FcPatternGetString(f, FC_FULLNAME, 0, &name) != FcResultMatch &&
           FcPatternGetString(f, FC_FAMILY, 0, &name) != FcResultMatch)
