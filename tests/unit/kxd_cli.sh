@@ -196,6 +196,34 @@ truncate -s 3M hole.kxd
 kxd check hole.kxd
 expect 0 "hole.kxd: the saver chooses from 1 record." "check of a file ending in a hole"
 
+# ---- each choice of an option, and each command's exit status ----
+printf '#separator:tab\n漢字[かんじ]\t<b>A</b>\n' >ruby.txt
+for choice in "paren:0	漢字(かんじ)	A" "kanji:0	漢字	A" "kana:0	かんじ	A"; do
+  kxd pack ruby.txt --furigana "${choice%%:*}" ruby.kxd
+  kxd dump ruby.kxd
+  expect 0 "${choice#*:}" "--furigana ${choice%%:*}"
+done
+printf '<b>Q</b>\tA\n' >html.tsv
+for choice in "anki:0	Q	A" "plain:0	<b>Q</b>	A"; do
+  kxd pack html.tsv --markup "${choice%%:*}" html.kxd
+  kxd dump html.kxd
+  expect 0 "${choice#*:}" "--markup ${choice%%:*}"
+done
+printf 'Question\tAnswer\nQ\tA\n' >named.tsv
+kxd pack named.tsv --no-header named.kxd
+expect 0 "named.kxd: 2 records" "--no-header"
+printf '富士山は？\t山\nQ\tA\n' >plain.tsv
+kxd pack plain.tsv --header plain.kxd
+expect 0 "plain.kxd: 1 record" "--header"
+kxd dump blank.tsv
+expect 1 "全国には一級河川が" "dump of a file the saver does not use"
+kxd unpack out.kxd
+expect 0 "富士山の高さは？	3776m" "unpack"
+kxd unpack missing.kxd
+expect 1 "missing.kxd" "unpack of a missing file"
+kxd one.kxd
+expect 1 "one.kxd: no record ends in CR LF" "a dropped .kxd the saver does not use"
+
 # ---- unpack says what it cannot carry ----
 head -c 351 out.kxd >bad.kxd
 printf 'tail' >>bad.kxd

@@ -449,6 +449,10 @@ TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
       // private use area's first code point; an empty name is no reference.
       {"&#x4f;&#x4A;&#X6a;&#xDFFF;&#xE000;&#x10FFFF;", F::kParen, "OJj\uFFFD\uE000\U0010FFFF"},
       {"a&;b&#x;c", F::kParen, "a&;b&#x;c"},
+      // A lone "&" is text; a reference is at most 40 bytes from "&" to ";".
+      {"AT&T", F::kParen, "AT&T"},
+      {"&#00000000000000000000000000000000000065;", F::kParen, "A"},
+      {"&#000000000000000000000000000000000000065;", F::kParen, "&#000000000000000000000000000000000000065;"},
       // A reading that contains "/rt>"; a base after the last reading.
       {"<ruby>漢<rt>a/rt></rt></ruby>", F::kKana, "a/rt>"},
       {"<ruby>山<rt>やま</rt>川</ruby>", F::kParen, "山(やま)川"},
