@@ -452,7 +452,8 @@ TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
       // A lone "&" is text; a reference is at most 40 bytes from "&" to ";".
       {"AT&T", F::kParen, "AT&T"},
       {"&#00000000000000000000000000000000000065;", F::kParen, "A"},
-      {"&#000000000000000000000000000000000000065;", F::kParen, "&#000000000000000000000000000000000000065;"},
+      {"&#000000000000000000000000000000000000065;", F::kParen,
+       "&#000000000000000000000000000000000000065;"},
       // A reading that contains "/rt>"; a base after the last reading.
       {"<ruby>漢<rt>a/rt></rt></ruby>", F::kKana, "a/rt>"},
       {"<ruby>山<rt>やま</rt>川</ruby>", F::kParen, "山(やま)川"},
