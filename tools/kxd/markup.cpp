@@ -40,9 +40,9 @@ size_t DecodeEntityAt(std::string_view s, size_t i, std::string& out) {
       if (d < 0) return 0;
       cp = std::min<uint32_t>(cp * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
     }
-    // What HTML itself makes of references to no character.
-    if (cp == 0 || cp >= 0x110000 || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    AppendUtf8(out, cp);
+    // What HTML itself makes of references to no character: U+FFFD for 0
+    // here, and for surrogates and numbers past U+10FFFF in AppendUtf8.
+    AppendUtf8(out, cp == 0 ? 0xFFFD : cp);
     return semi - i + 1;
   }
   auto it = std::lower_bound(std::begin(kEntities), std::end(kEntities), name,
