@@ -17,14 +17,24 @@ one way through choosing a line box:
                      one pixel high at 19 pixels per em (hhea 200, -100)
   DOVorezDot.ttf     "DO Vorez Dot": Windows ascent 1 and descent 0, a line of
                      no pixels (hhea 1900, -500)
+  DOVorezReturn.ttf  "DO Vorez Return": maps CR to an empty glyph, as some
+                     monospaced faces do (fontconfig leaves it out of the
+                     face's character set)
+  DOVorezBitmap.otb  "Fixed": bitmaps only, X11's 6x13 (ascent 11, descent 2)
+                     made into an OpenType file by fonttosfnt
   ipag.ttf           a link to IPA Gothic: the one Japanese face
+  fonts.conf         fontconfig told of these only; "DO Vorez Flat" loses its
+                     full name (as a variable font's own face has none), and
+                     a request for "DO Vorez Alias" becomes "DO Vorez Hhea"
 
-All have 2048 units per em. Needs python3-fonttools (Debian's python3).
+The outline faces have 2048 units per em. Needs python3-fonttools (Debian's
+python3), fonttosfnt (xfonts-utils) and X11's misc fonts (xfonts-base).
 
 usage: make_test_fonts.py OUTDIR
 """
 import logging
 import os
+import subprocess
 import sys
 
 from fontTools import subset
@@ -33,14 +43,30 @@ from fontTools.ttLib.ttCollection import TTCollection
 
 SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 IPA_GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+BITMAP = "/usr/share/fonts/X11/misc/6x13.pcf.gz"
+CONF = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>{dir}</dir>
+  <cachedir>{dir}/cache</cachedir>
+  <match target="scan">
+    <test name="family"><string>DO Vorez Flat</string></test>
+    <edit name="fullname" mode="delete_all"/>
+  </match>
+  <match target="pattern">
+    <test name="family"><string>DO Vorez Alias</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>DO Vorez Hhea</string></edit>
+  </match>
+</fontconfig>
+"""
 
 
-def letters():
+def letters(extra=""):
     font = TTFont(SOURCE)
     options = subset.Options()
     options.name_IDs = ["*"]
     s = subset.Subsetter(options)
-    s.populate(text="ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+    s.populate(text="ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz" + extra)
     s.subset(font)
     return font
 
@@ -88,6 +114,13 @@ def main():
         os.path.join(out, "DOVorezThin.ttf"))
     metrics(named(letters(), "DO Vorez Dot"), win=(1, 0), hhea=(1900, -500)).save(
         os.path.join(out, "DOVorezDot.ttf"))
+    ret = named(letters(" "), "DO Vorez Return")
+    for table in ret["cmap"].tables:
+        table.cmap[0x0D] = table.cmap[0x20]  # the space: no ink
+    ret.save(os.path.join(out, "DOVorezReturn.ttf"))
+    subprocess.run(["fonttosfnt", "-o", os.path.join(out, "DOVorezBitmap.otb"), BITMAP], check=True)
+    with open(os.path.join(out, "fonts.conf"), "w") as f:
+        f.write(CONF.format(dir=out))
     link = os.path.join(out, "ipag.ttf")
     if os.path.lexists(link):
         os.unlink(link)

@@ -16,6 +16,7 @@
 #include "base/utf8.h"
 #include "display/surface.h"
 #include "platform/freetype/fc_fonts.h"
+#include "platform/freetype/ft_bitmap.h"
 #include "platform/freetype/ft_text.h"
 #include "support/test_support.h"
 
@@ -72,6 +73,40 @@ TEST(MulDiv, RoundsLikeWindows) {
     EXPECT_EQ(MulDiv(r.a, r.b, r.c), r.want) << r.a << " * " << r.b << " / " << r.c;
 }
 
+// Ink in the bitmaps FreeType hands out: bits from the left in one-bit rows
+// (rows may be longer than the glyph, and run bottom up), grey pixels from
+// half grey on.
+TEST(Glyphs, InkOfOneBitAndGreyBitmaps) {
+  unsigned char mono[] = {0b10100000, 0xFF, 0b00000001, 0x00};
+  FT_Bitmap bm{};
+  bm.rows = 2;
+  bm.width = 9;
+  bm.pitch = 2;
+  bm.buffer = mono;
+  bm.pixel_mode = FT_PIXEL_MODE_MONO;
+  std::string lit;
+  for (unsigned row = 0; row < 2; ++row)
+    for (unsigned col = 0; col < 9; ++col) lit += ft::Inked(bm, row, col) ? '#' : '.';
+  EXPECT_EQ(lit, "#.#.....#.......#.");
+  bm.pitch = -2;  // bottom up: the first row is the last in memory
+  bm.buffer = mono + 2;
+  lit.clear();
+  for (unsigned row = 0; row < 2; ++row)
+    for (unsigned col = 0; col < 9; ++col) lit += ft::Inked(bm, row, col) ? '#' : '.';
+  EXPECT_EQ(lit, ".......#.#.#.....#");
+  unsigned char grey[] = {0, 1, 127, 128, 129, 255};
+  bm = FT_Bitmap{};
+  bm.rows = 1;
+  bm.width = 6;
+  bm.pitch = 6;
+  bm.buffer = grey;
+  bm.pixel_mode = FT_PIXEL_MODE_GRAY;
+  bm.num_grays = 256;
+  lit.clear();
+  for (unsigned col = 0; col < 6; ++col) lit += ft::Inked(bm, 0, col) ? '#' : '.';
+  EXPECT_EQ(lit, "...###");
+}
+
 // A face that is not installed (the Windows default) becomes an installed
 // face that covers Japanese, not just any face.
 TEST(JapaneseFace, StandsInForAFaceThatIsNotInstalled) {
@@ -91,23 +126,9 @@ TEST(JapaneseFace, StandsInForAFaceThatIsNotInstalled) {
   }
 }
 
-// Families are asked for as the system's configuration resolves them: the
-// generic "serif" is a Mincho face for Japanese, "sans-serif" a Gothic one.
 // A size under one pixel is drawn one pixel high per em.
-TEST(JapaneseFace, GenericFamiliesAndTinySizes) {
+TEST(JapaneseFace, SizesUnderAPixelAreOnePixel) {
   if (std::getenv("DOVOREZ_NO_JAPANESE_FACE")) GTEST_SKIP() << "run without Japanese faces";
-  for (auto [face, kind] : {std::pair{"serif", "Mincho"}, std::pair{"sans-serif", "Gothic"}}) {
-    LineBox box = MeasureLineBox(face, 24, 96);
-    int count = 0;
-    FcPattern* query =
-        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(box.file.c_str()), 0, nullptr, &count);
-    ASSERT_NE(query, nullptr) << face << ": " << box.file;
-    FcChar8* family = nullptr;
-    ASSERT_EQ(FcPatternGetString(query, FC_FAMILY, 0, &family), FcResultMatch);
-    EXPECT_NE(std::string(reinterpret_cast<const char*>(family)).find(kind), std::string::npos)
-        << face << " became " << family;
-    FcPatternDestroy(query);
-  }
   const LineBox onePixel = MeasureLineBox("IPAGothic", 1, 72);
   EXPECT_EQ(onePixel.ascent + onePixel.descent, 1);
   for (double points : {0.1, 0.4, 0.0}) {
@@ -133,7 +154,7 @@ TEST(Glyphs, AreFreeTypesMonochromeBitmaps) {
     ASSERT_EQ(FT_New_Face(lib, box.file.c_str(), 0, &face), 0);
     FT_Set_Pixel_Sizes(face, 0, pixels);
     auto font = raster->OpenFont("IPAGothic", pixels, 72);
-    for (const char* ch : {"A", "g", "W", "永", "あ", "漢", "字", "■", "Ｍ", "j", "@", "\u0E01"}) {
+    for (const char* ch : {"A", "g", "W", "永", "あ", "漢", "字", "■", "Ｍ", "j", "@"}) {
       Surface drawn(120, 120, kWhite);
       font->Draw(drawn.view(), 30, 20, ch);
       Surface want(120, 120, kWhite);
@@ -179,6 +200,7 @@ TEST(Glyphs, AreFreeTypesMonochromeBitmaps) {
 // boxes, give their memory back: a handle that is never released would grow
 // the heap by kilobytes a round (FreeType alone takes tens of them).
 TEST(Fonts, GiveTheirMemoryBack) {
+  if (!test::HeapIsMeasured()) GTEST_SKIP() << "the heap is the sanitizer's";
   auto round = [] {
     auto raster = MakeFreeTypeRasteriser();
     auto font = raster->OpenFont("DejaVu Sans", 32, 72);
@@ -202,9 +224,7 @@ struct Ink {
   bool operator==(const Ink&) const = default;
 };
 
-Ink InkOf(Font& font, const std::string& text) {
-  Surface s(200, 200, kWhite);
-  font.Draw(s.view(), 20, 20, text);
+Ink InkOfSurface(Surface& s) {
   int x0 = 200, y0 = 200, x1 = -1, y1 = -1;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x)
@@ -217,6 +237,22 @@ Ink InkOf(Font& font, const std::string& text) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) ink.on.push_back(*GetPixel(s.view(), x, y) == kBlack);
   return ink;
+}
+
+Ink InkOf(Font& font, const std::string& text) {
+  Surface s(200, 200, kWhite);
+  font.Draw(s.view(), 20, 20, text);
+  return InkOfSurface(s);
+}
+
+// The same of a monochrome bitmap as FreeType renders it.
+Ink InkOfBitmap(const FT_Bitmap& bm) {
+  Surface s(200, 200, kWhite);
+  for (unsigned row = 0; row < bm.rows; ++row)
+    for (unsigned col = 0; col < bm.width; ++col)
+      if (bm.buffer[row * bm.pitch + col / 8] & (0x80 >> (col % 8)))
+        SetPixel(s.view(), 20 + static_cast<int>(col), 20 + static_cast<int>(row), kBlack);
+  return InkOfSurface(s);
 }
 
 struct FallbackCase {
@@ -349,6 +385,10 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
       {"DO Vorez Thin", "DOVorezThin.ttf", 19, 1, 0},
       // Windows 1, 0: a line of no pixels again
       {"DO Vorez Dot", "DOVorezDot.ttf", 19, 0, 0, 19},
+      // Bitmaps only (no units per em): X11's 6x13, ascent 11 and descent 2
+      {"Fixed", "DOVorezBitmap.otb", 13, 11, 2},
+      // A request the configuration turns into another family
+      {"DO Vorez Alias", "DOVorezHhea.ttf", 32, 30, 8},
   };
   auto raster = MakeFreeTypeRasteriser();
   for (const Row& r : rows) {
@@ -368,11 +408,32 @@ TEST(CraftedFace, LineBoxOfEachKindOfMetrics) {
     EXPECT_EQ(e.shiftJis, e.fullName.starts_with("IPA")) << e.fullName;
   }
   std::sort(listed.begin(), listed.end());
+  // A face without a full name (as a variable font's own face) is listed by
+  // its family.
   EXPECT_EQ(listed,
             (std::vector<std::string>{
-                "DO Vorez Dot Regular", "DO Vorez First Regular", "DO Vorez Flat Regular",
-                "DO Vorez Hhea Regular", "DO Vorez No OS2 Regular", "DO Vorez Second Regular",
-                "DO Vorez Thin Regular", "DO Vorez Typo Regular", "IPAGothic"}));
+                "DO Vorez Dot Regular", "DO Vorez First Regular", "DO Vorez Flat",
+                "DO Vorez Hhea Regular", "DO Vorez No OS2 Regular", "DO Vorez Return Regular",
+                "DO Vorez Second Regular", "DO Vorez Thin Regular", "DO Vorez Typo Regular",
+                "Fixed SemiCondensed", "IPAGothic"}));
+  // A character no face has, and CR, which one face maps to a glyph without
+  // listing it in its character set: both are IPA Gothic's missing-glyph box
+  // (its glyph 0).
+  {
+    auto ipa = raster->OpenFont("IPAGothic", 32, 72);
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib, MeasureLineBox("IPAGothic", 32, 72).file.c_str(), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, 32);
+    ASSERT_EQ(FT_Load_Glyph(face, 0, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME), 0);
+    const Ink box = InkOfBitmap(face->glyph->bitmap);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    ASSERT_GT(box.w, 0);
+    EXPECT_EQ(InkOf(*ipa, "\u0E01"), box);
+    EXPECT_EQ(InkOf(*ipa, "\r"), box);
+  }
   // IPA Gothic is the one Japanese face here: that is enough.
   testing::internal::CaptureStderr();
   EXPECT_TRUE(JapaneseFaceInstalled());

@@ -32,16 +32,13 @@ if(NOT WIN32)
   set(crafted ${CMAKE_BINARY_DIR}/fonts-crafted)
   set(crafted_files ${crafted}/DOVorezHhea.ttf ${crafted}/DOVorezNoOS2.ttf ${crafted}/DOVorezTypo.ttf
                     ${crafted}/DOVorezPair.ttc ${crafted}/DOVorezFlat.ttf ${crafted}/DOVorezThin.ttf
-                    ${crafted}/DOVorezDot.ttf ${crafted}/ipag.ttf)
+                    ${crafted}/DOVorezDot.ttf ${crafted}/DOVorezReturn.ttf ${crafted}/DOVorezBitmap.otb
+                    ${crafted}/ipag.ttf ${crafted}/fonts.conf)
   add_custom_command(OUTPUT ${crafted_files}
                      COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fonts/make_test_fonts.py ${crafted}
                      DEPENDS ${CMAKE_SOURCE_DIR}/tests/fonts/make_test_fonts.py VERBATIM)
   add_custom_target(crafted_fonts DEPENDS ${crafted_files})
   add_dependencies(dovorez_font_tests crafted_fonts)
-  file(WRITE ${crafted}/fonts.conf
-       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-       "  <dir>${crafted}</dir>\n"
-       "  <cachedir>${crafted}/cache</cachedir>\n</fontconfig>\n")
   add_test(NAME fonts-crafted COMMAND dovorez_font_tests --gtest_filter=CraftedFace.*)
   set_tests_properties(fonts-crafted PROPERTIES LABELS unit
                        ENVIRONMENT "FONTCONFIG_FILE=${crafted}/fonts.conf;DOVOREZ_CRAFTED_FACES=1;${lsan}")

@@ -213,8 +213,23 @@ inline size_t OpenDescriptors() {
                                            std::filesystem::directory_iterator()));
 }
 
-// Bytes the heap has handed out and not taken back.
-inline size_t HeapInUse() { return mallinfo2().uordblks; }
+// Bytes the heap has handed out and not taken back, large blocks (mapped on
+// their own) too. Under the sanitizers malloc is theirs and this says
+// nothing: HeapIsMeasured() is false there.
+inline size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+inline bool HeapIsMeasured() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#endif
+#endif
+  return true;
+}
 #endif
 
 }  // namespace dovorez::test

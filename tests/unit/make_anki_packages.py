@@ -21,6 +21,8 @@ Anki writes them, from notes written here (no third-party deck):
     newer.apkg   collection.anki2 says it is of a newer SQLite file format
                  (bytes 18 and 19 of its header are 3)
     tiny.apkg    collection.anki2 is 10 bytes, shorter than SQLite's header
+    case.apkg    the collection's name in other letter case (Collection.anki2),
+                 which Anki does not read
     orphan.apkg  a note whose note type is not in the collection
 
 usage: make_anki_packages.py OUTDIR
@@ -181,6 +183,7 @@ def main():
         newer[18] = newer[19] = 3
         package("newer.apkg", [("collection.anki2", bytes(newer))])
         package("tiny.apkg", [("collection.anki2", b"SQLite for")])
+        package("case.apkg", [("Collection.anki2", read(legacy))])
         orphan = os.path.join(tmp, "orphan.db")
         legacy_collection(orphan, [(BASIC, GEOGRAPHY, ["山", "川"], 1),
                                    (9999, GEOGRAPHY, ["孤", "独"], 1)])

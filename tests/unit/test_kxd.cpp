@@ -95,11 +95,14 @@ TEST(KxdCheck, AFileInPiecesCountsAsItsBytes) {
     std::string bytes;
     std::vector<std::pair<uint64_t, uint64_t>> holes;
   };
-  const Row rows[] = {
-      {"\r\n", {}},     {"\r\n\r\n", {}},
-      {"\r\r\n\n", {}}, {Rec("Q", "A") + "\r", {}},
-      {split, {}},      {Rec("Q", "A") + std::string(4096, '\0') + "\r\n", {{351, 351 + 4096}}},
-      {"", {}}};
+  const Row rows[] = {{"\r\n", {}},
+                      {"\r\n\r\n", {}},
+                      {"\r\r\n\n", {}},
+                      {Rec("Q", "A") + "\r", {}},
+                      {split, {}},
+                      {Rec("Q", "A") + std::string(4096, '\0') + "\r\n", {{351, 351 + 4096}}},
+                      {Rec("Q", "A") + "\r" + std::string(4096, '\0') + "\n", {{352, 352 + 4096}}},
+                      {"", {}}};
   for (const Row& r : rows) {
     test::MemEnv env;
     env.files["q.kxd"] = r.bytes;

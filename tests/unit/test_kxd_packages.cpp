@@ -122,6 +122,9 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
       {kDir + "/halved.apkg", "", "", "halved.apkg: its collection is cut short"},  // mid-block
       {kDir + "/newer.apkg", "", "", "newer.apkg: not an Anki collection (file is not a database)"},
       {kDir + "/tiny.apkg", "", "", "tiny.apkg: not an Anki collection (file is not a database)"},
+      {kDir + "/case.apkg", "", "",
+       "case.apkg: a zip without an Anki collection in it (no collection.anki2, collection.anki21 "
+       "or collection.anki21b)"},
       {kDir + "/legacy.apkg", "Expression", "",
        "no note type has a field named \"Expression\" (the fields are: Basic: Front, Back; "
        "日本語: 単語, 読み, 意味; Cloze: Text, Back Extra)"},
@@ -142,6 +145,7 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
 // and their descriptors: a zip, a decompressor or a database left open would
 // grow the heap by tens of kilobytes a package.
 TEST(KxdPackage, ReadingGivesBackMemoryAndDescriptors) {
+  if (!test::HeapIsMeasured()) GTEST_SKIP() << "the heap is the sanitizer's";
   auto round = [] {
     for (const char* name : {"legacy.apkg", "anki21.apkg", "current.apkg", "current.colpkg",
                              "cut.apkg", "empty.apkg", "short.apkg"})

@@ -15,6 +15,7 @@
 
 #include "base/utf8.h"
 #include "platform/freetype/fc_handles.h"
+#include "platform/freetype/ft_bitmap.h"
 
 namespace dovorez {
 namespace {
@@ -79,12 +80,15 @@ std::pair<std::string, int> FileOf(FcPattern* font) {
   return {reinterpret_cast<const char*>(path), index};
 }
 
+// The face at `pixels` per em, or none when it cannot be drawn at that size
+// (a face of bitmaps only, without a bitmap of that size).
 FacePtr OpenFace(FT_Library lib, const std::pair<std::string, int>& file, int pixels) {
   FT_Face f = nullptr;
   if (!lib || file.first.empty() || FT_New_Face(lib, file.first.c_str(), file.second, &f) != 0)
     return nullptr;
-  FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixels));
-  return FacePtr(f);
+  FacePtr face(f);
+  if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixels)) != 0) return nullptr;
+  return face;
 }
 
 class FtFont : public Font {
@@ -126,11 +130,8 @@ class FtFont : public Font {
       const FT_Bitmap& bm = g->bitmap;
       int left = x + g->bitmap_left, top = y + ascent_ - g->bitmap_top;
       for (unsigned row = 0; row < bm.rows; ++row) {
-        const unsigned char* bits = bm.buffer + static_cast<long>(row) * bm.pitch;
         for (unsigned col = 0; col < bm.width; ++col) {
-          bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (bits[col / 8] >> (7 - col % 8)) & 1
-                                                        : bits[col] >= 128;
-          if (on)
+          if (ft::Inked(bm, row, col))
             SetPixel(canvas, left + static_cast<int>(col), top + static_cast<int>(row), kBlack);
         }
       }
