@@ -460,6 +460,25 @@ TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
       // A reading that contains "/rt>"; a base after the last reading.
       {"<ruby>漢<rt>a/rt></rt></ruby>", F::kKana, "a/rt>"},
       {"<ruby>山<rt>やま</rt>川</ruby>", F::kParen, "山(やま)川"},
+      // Broken and unusual markup: a reading never closed; "<" at the end or
+      // before no ">"; comments with ">" inside or empty; declarations;
+      // closing block tags; <rt> outside <ruby>.
+      {"<ruby>漢<rt>かん</ruby>", F::kParen, "漢"},
+      {"a<", F::kParen, "a<"},
+      {"a<b", F::kParen, "a<b"},
+      {"前<!-- a > b -->後", F::kParen, "前後"},
+      {"前<!---->後", F::kParen, "前後"},
+      {"<?xml version=\"1.0\"?>問", F::kParen, "問"},
+      {"<!DOCTYPE html>問", F::kParen, "問"},
+      {"一</p>二", F::kParen, "一 二"},
+      {"<span>x<rt>y</rt></span>", F::kParen, "xy"},
+      // Brackets that are no furigana: empty, or a "[" before the "]"; bases
+      // after a tag and after another reading.
+      {"漢[]x]", F::kParen, "漢[]x]"},
+      {"漢[[かん]", F::kParen, "漢[(かん)"},
+      {"漢[x[かん]", F::kParen, "漢[x(かん)"},
+      {"<b>漢</b>字[じ]", F::kParen, "漢字(じ)"},
+      {"山[やま]川[かわ]", F::kParen, "山(やま)川(かわ)"},
   };
   for (const Case& c : cases) {
     kxd::MarkupOptions o{true, true, c.furigana};
