@@ -479,6 +479,10 @@ TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
       {"漢[x[かん]", F::kParen, "漢[x(かん)"},
       {"<b>漢</b>字[じ]", F::kParen, "漢字(じ)"},
       {"山[やま]川[かわ]", F::kParen, "山(やま)川(かわ)"},
+      {"山[やま]川[かわ]", F::kKana, "やまかわ"},
+      {"山[やま]川[かわ]", F::kKanji, "山川"},
+      {" 読[よ]み", F::kParen, "読(よ)み"},
+      {"一\n字[じ]", F::kKana, "一\nじ"},
   };
   for (const Case& c : cases) {
     kxd::MarkupOptions o{true, true, c.furigana};

@@ -175,6 +175,7 @@ void HtmlToText(std::string_view s, const MarkupOptions& o, std::string& out) {
 // " 読[よ]み", where a space before the base marks where it starts and goes.
 std::string ResolveFurigana(std::string_view s, Furigana mode) {
   std::string out;
+  size_t readingEnd = 0;  // a base never reaches back into the reading before it
   size_t i = 0;
   while (i < s.size()) {
     if (s[i] != '[') {
@@ -193,7 +194,7 @@ std::string ResolveFurigana(std::string_view s, Furigana mode) {
       continue;
     }
     size_t b = out.size();
-    while (b > 0 && out[b - 1] != ' ' && out[b - 1] != '>' && out[b - 1] != ']' &&
+    while (b > readingEnd && out[b - 1] != ' ' && out[b - 1] != '>' && out[b - 1] != ']' &&
            out[b - 1] != '\n')
       --b;
     if (b == out.size() || inside.empty()) {
@@ -203,6 +204,7 @@ std::string ResolveFurigana(std::string_view s, Furigana mode) {
     const std::string base = out.substr(b);
     out.erase(b > 0 && out[b - 1] == ' ' ? b - 1 : b);
     AppendReading(out, base, std::string(inside), mode);
+    readingEnd = out.size();
     i = close + 1;
   }
   return out;
