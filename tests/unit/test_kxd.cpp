@@ -516,6 +516,8 @@ TEST(KxdMarkup, ClozeDeletions) {
       // Not closed, no number, number 0: text.
       {"{{c1::開いたまま", {}, 0, "{{c1::開いたまま", ""},
       {"{{c::x}} {{c0::y}}", {}, 0, "{{c::x}} {{c0::y}}", ""},
+      // A capital C, as Anki also reads.
+      {"{{C1::大}}阪", {1}, 1, "[...]阪", "大"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kxd::ClozeNumbers(c.field), c.numbers) << c.field;
@@ -524,6 +526,17 @@ TEST(KxdMarkup, ClozeDeletions) {
               c.question)
         << c.field;
     EXPECT_EQ(deleted, c.answer) << c.field;
+  }
+  // Deletions nest 16 deep; a 17th opener inside is text (and its "::" the
+  // 16th deletion's hint).
+  for (int depth : {16, 17}) {
+    std::string field;
+    for (int i = 1; i <= depth; ++i) field += "{{c" + std::to_string(i) + "::";
+    field += "x" + std::string(2 * static_cast<size_t>(depth), '}');
+    EXPECT_EQ(kxd::ClozeNumbers(field).size(), 16u) << depth;
+    std::string deleted;
+    kxd::FieldText(field, kxd::MarkupOptions{true, true}, 16, &deleted);
+    EXPECT_EQ(deleted, depth == 16 ? "x" : "{{c17") << depth;
   }
 }
 
