@@ -521,7 +521,7 @@ TEST(KxdMarkup, ClozeDeletions) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kxd::ClozeNumbers(c.field), c.numbers) << c.field;
-    std::string deleted;
+    std::string deleted = "from before";  // replaced, not added to
     EXPECT_EQ(kxd::FieldText(c.field, kxd::MarkupOptions{true, true}, c.cloze, &deleted),
               c.question)
         << c.field;
