@@ -184,6 +184,14 @@ TEST(KxdPack, AFieldOrDeckThatIsNotThereIsNamed) {
   EXPECT_EQ(p.records, 0u);
 }
 
+// An answer that is only a character reference to a tab is blank as written
+// (a question without an answer), not emptied by removing markup.
+TEST(KxdPack, AReferenceToATabIsBlankAsWritten) {
+  kxd::PackResult p = kxd::Pack("q.txt", "#separator:tab\n#html:true\nQ\t&#9;\n", {});
+  EXPECT_EQ(p.records, 1u);
+  EXPECT_TRUE(p.errors.empty()) << p.errors[0];
+}
+
 // A column named with digits is found by its name up to five digits (a
 // number of that size is a field number), and by its name from six on.
 TEST(KxdPack, FieldsNamedWithDigits) {
@@ -518,6 +526,14 @@ TEST(KxdMarkup, ClozeDeletions) {
       {"{{c::x}} {{c0::y}}", {}, 0, "{{c::x}} {{c0::y}}", ""},
       // A capital C, as Anki also reads.
       {"{{C1::大}}阪", {1}, 1, "[...]阪", "大"},
+      // Numbers of up to five digits, listed in order; an empty hint; a
+      // hint after a nested deletion; a deletion inside the one shown.
+      {"{{c12345::x}}", {12345}, 12345, "[...]", "x"},
+      {"{{c123456::x}}", {}, 0, "{{c123456::x}}", ""},
+      {"{{c2::日本}}と{{c1::東京}}", {1, 2}, 1, "日本と[...]", "東京"},
+      {"{{c1::x::}}", {1}, 1, "[...]", "x"},
+      {"{{c1::a{{c2::b}}::h}}", {1, 2}, 1, "[h]", "ab"},
+      {"{{c2::A{{c1::B}}C}}", {1, 2}, 2, "[...]", "ABC"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kxd::ClozeNumbers(c.field), c.numbers) << c.field;
@@ -527,6 +543,8 @@ TEST(KxdMarkup, ClozeDeletions) {
         << c.field;
     EXPECT_EQ(deleted, c.answer) << c.field;
   }
+  // An opener cut off at the end of the text it is read from.
+  EXPECT_TRUE(kxd::ClozeNumbers(std::string_view("{{c12::x}}").substr(0, 4)).empty());
   // Deletions nest 16 deep; a 17th opener inside is text (and its "::" the
   // 16th deletion's hint).
   for (int depth : {16, 17}) {
@@ -547,7 +565,8 @@ TEST(KxdMarkup, LineBreaksBecomeOneSpaceALoneCrStays) {
     const char* out;
   };
   const Case cases[] = {{"a\nb", true, "a b"},   {"a\r\nb", true, "a b"}, {"a \n\nb", true, "a b"},
-                        {"a\rb", false, "a\rb"}, {"\nab\n", true, "ab "}, {"ab", false, "ab"}};
+                        {"a\rb", false, "a\rb"}, {"\nab\n", true, "ab "}, {"ab", false, "ab"},
+                        {"a\r\n", true, "a "}};
   for (const Case& c : cases) {
     std::string s = c.in;
     EXPECT_EQ(kxd::ReplaceLineBreaks(s), c.had) << c.in;
