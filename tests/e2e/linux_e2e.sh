@@ -181,6 +181,17 @@ child=$(xwininfo -children -id "$HOSTWIN" | awk '/^ +0x/{print $1; exit}')
 cw=$(xwininfo -id "$child" 2>/dev/null | awk '/Width:/{print $2}')
 alive "$P" && [ "${cw:-0}" -ge 400 ] && ok "a host window that grows gets a sign of its size ($cw px wide)" \
   || bad "after the host grew: alive=$(alive "$P" && echo yes) child width=$cw"
+# Each new size replaces the shared image, never adds one beside it.
+shm_maps() { grep -c SYSV "/proc/$1/maps" 2>/dev/null; }
+before=$(shm_maps "$P")
+for size in "360 280" "420 310" "380 290" "400 300"; do
+  xdotool windowsize "$HOSTWIN" $size
+  sleep 0.3
+done
+sleep 0.5
+after=$(shm_maps "$P")
+[ -n "$after" ] && [ "$after" = "$before" ] && ok "four more sizes leave as many shared images mapped ($after)" \
+  || bad "shared images mapped went from $before to $after over four resizes"
 kill -HUP "$P"
 wait_exit "$P" 1000 && ok "SIGHUP ends the sign inside XScreenSaver's window" || { bad "SIGHUP ignored"; kill -KILL "$P"; }
 kill "$HOSTX_PID"
