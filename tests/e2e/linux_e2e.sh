@@ -347,6 +347,11 @@ scale() {
     && ok "$label: the X window is the reported client area, ${WIDTH}x$HEIGHT" \
     || bad "$label: X window ${WIDTH}x$HEIGHT, report $(grep client "$GEO")"
   import -window "$W" "$WORK/settings-$label.png"
+  # The pictures reach the window in their own colours (the colour strip's
+  # green among them, channel for channel).
+  greens=$("$CHECK" count "$WORK/settings-$label.png" 00FF00)
+  [ "${greens:-0}" -gt 0 ] && ok "$label: the colour strip's green is pure green ($greens pixels)" \
+    || bad "$label: no pure green in the window"
   "$DIALOG" edges "$WORK/settings-$label.png" "$GEO" >"$WORK/check.txt" \
     && ok "$label: nothing is cut off at the window's edges" || { bad "$label: edges"; cat "$WORK/check.txt"; }
   at 60 268
@@ -357,12 +362,17 @@ scale() {
   a=$(link_pixels FF00FF)
   at 190 145  # inside the frame 色, on none of its controls
   b=$(link_pixels FF00FF)
+  # the frame's own left column (its first pixel is the frame's)
+  set -- $(awk '$2 == "Frame1(0)" {printf "%d %d\n", $3, $4 + $6 / 2}' "$GEO")
+  xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.25
+  e=$(link_pixels FF00FF)
   at 175 245  # bare window background
   c=$(link_pixels FF00FF)
   blue=$(link_pixels 0000FF)
-  [ "${m:-0}" -gt 0 ] && [ "${a:-0}" -gt 0 ] && [ "${b:-0}" -gt 0 ] && [ "${c:-0}" -eq 0 ] && [ "${blue:-0}" -gt 0 ] \
-    && ok "$label: the link stays magenta over a label and a frame, turns blue over bare background" \
-    || bad "$label: link magenta pixels $m, $a, $b, then $c (blue $blue)"
+  [ "${m:-0}" -gt 0 ] && [ "${a:-0}" -gt 0 ] && [ "${b:-0}" -gt 0 ] && [ "${e:-0}" -gt 0 ] \
+    && [ "${c:-0}" -eq 0 ] && [ "${blue:-0}" -gt 0 ] \
+    && ok "$label: the link stays magenta over a label and a frame (its edge too), turns blue over bare background" \
+    || bad "$label: link magenta pixels $m, $a, $b, $e, then $c (blue $blue)"
   click 272 92    # question colour: x 40 in picColorType(0) -> red
   click 292 124   # answer colour: x 60 in picColorType(1) -> blue
   click 440 86    # size "大"
