@@ -268,7 +268,9 @@ TEST(KxdPack, ReportsUnencodableCharactersAndStrictWritesNothing) {
       << p.errors[0];
   kxd::PackOptions strict;
   strict.strict = true;
-  EXPECT_TRUE(kxd::Pack("q.tsv", tsv, strict).kxd.empty());
+  const kxd::PackResult none = kxd::Pack("q.tsv", tsv, strict);
+  EXPECT_TRUE(none.kxd.empty());
+  EXPECT_EQ(none.records, 0u);
 }
 
 TEST(KxdPack, ReadsCodePage932AndUtf8WithBom) {
@@ -488,6 +490,9 @@ TEST(KxdMarkup, FieldsAsTheSignShowsThem) {
       {"<b>漢</b>字[じ]", F::kParen, "漢字(じ)"},
       {"山[やま]川[かわ]", F::kParen, "山(やま)川(かわ)"},
       {"山[やま]川[かわ]", F::kKana, "やまかわ"},
+      {"<b>漢</b>字[じ]", F::kKana, "漢じ"},
+      {"[x]字[じ]", F::kKana, "[x]じ"},
+      {"<style>p{}</style>後", F::kParen, "後"},
       {"山[やま]川[かわ]", F::kKanji, "山川"},
       {" 読[よ]み", F::kParen, "読(よ)み"},
       {"一\n字[じ]", F::kKana, "一\nじ"},
@@ -787,6 +792,8 @@ TEST(KxdPack, PiecesOfAnyLengthPackAlike) {
       // this one ends 43 bytes after.
       "#separator:tab\n#tags:" + std::string(65558, 'x') + "\nQ\tA\n",
   };
+  // That header line is past the first 64 KiB: a row, too long to pack.
+  EXPECT_EQ(kxd::Pack("q.csv", inputs[3], {}).errors.size(), 1u);
   for (const std::string& in : inputs) {
     kxd::PackResult whole = kxd::Pack("q.csv", in, {});
     EXPECT_GT(whole.records, 0u);

@@ -202,7 +202,7 @@ std::string ResolveFurigana(std::string_view s, Furigana mode) {
       continue;
     }
     const std::string base = out.substr(b);
-    out.erase(b > 0 && out[b - 1] == ' ' ? b - 1 : b);
+    out.erase(std::string_view(out).substr(0, b).ends_with(' ') ? b - 1 : b);
     AppendReading(out, base, std::string(inside), mode);
     readingEnd = out.size();
     i = close + 1;
