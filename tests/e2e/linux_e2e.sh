@@ -405,7 +405,15 @@ for _ in 1 2 3 4 5 6 7 8 9; do
   xdotool key Tab
   sleep 0.3
   order+="$(focus) "
+  [[ "$order" == *" picColorType(0) " ]] && import -window "$W" "$WORK/focused.png"
 done
+# The focus mark on a picture is dotted: along the picture's top row (black
+# when unfocused) the mark changes from pixel to pixel.
+set -- $(awk '$2 == "picColorType(0)" {printf "%d %d %d\n", $3, $4, $5}' "$GEO")
+n=$(convert "$WORK/focused.png" -crop "${3}x1+$1+$2" +repage txt:- \
+  | awk 'NR > 1 { if (NR > 2 && $3 != last) changes++; last = $3 } END { print changes + 0 }')
+[ "$n" -gt $(($3 / 3)) ] && ok "the focus mark on a picture is dotted ($n changes along $3 pixels)" \
+  || bad "focus mark on a picture: $n changes along $3 pixels"
 [ "$order" = "cmdFileOpen lstFontList picColorType(0) picColorType(1) optFontSiza(1) picSpeed cmdButton(1) cmdButton(0) txtFilePath " ] \
   && ok "Tab visits the inputs and the three pickers in their order, and back to the path" || bad "Tab order: $order"
 xdotool key Escape

@@ -50,6 +50,15 @@ struct SurfaceDestroy {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+using PangoLayoutPtr = std::unique_ptr<PangoLayout, Unref>;
+struct FontDescFree {
+  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using FontDescPtr = std::unique_ptr<PangoFontDescription, FontDescFree>;
+struct AttrListUnref {
+  void operator()(PangoAttrList* a) const { pango_attr_list_unref(a); }
+};
+using AttrListPtr = std::unique_ptr<PangoAttrList, AttrListUnref>;
 
 // A picture as a pixbuf with an alpha channel: `transparent` (if given)
 // becomes see-through.
@@ -101,6 +110,15 @@ std::string JapaneseFamily(const std::string& face) {
       family = reinterpret_cast<const char*>(name);
   }
   return family;
+}
+
+// The face (as JapaneseFamily finds it) at `points` on a window laid out at
+// `scale`, in pixels as the Windows dialog sizes its fonts.
+FontDescPtr FontAt(const std::string& face, double points, DialogScale scale) {
+  FontDescPtr fd(pango_font_description_new());
+  pango_font_description_set_family(fd.get(), JapaneseFamily(face).c_str());
+  pango_font_description_set_absolute_size(fd.get(), FontPixels(points, scale) * PANGO_SCALE);
+  return fd;
 }
 
 // The speed picker's grey and ink: the theme's window background and text, so
@@ -230,11 +248,10 @@ class Chooser : public FileChooser {
 };
 
 void SetLinkColor(GtkWidget* label, guint16 r, guint16 g, guint16 b) {
-  PangoAttrList* attrs = pango_attr_list_new();
-  pango_attr_list_insert(attrs, pango_attr_foreground_new(r * 257, g * 257, b * 257));
-  pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  gtk_label_set_attributes(GTK_LABEL(label), attrs);
-  pango_attr_list_unref(attrs);
+  AttrListPtr attrs(pango_attr_list_new());
+  pango_attr_list_insert(attrs.get(), pango_attr_foreground_new(r * 257, g * 257, b * 257));
+  pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  gtk_label_set_attributes(GTK_LABEL(label), attrs.get());
 }
 
 bool Contains(const GtkAllocation& a, double x, double y) {
@@ -480,22 +497,17 @@ GtkWidget* SettingsWindow::Make(const Control& c) {
         // Drawn rather than a label, so that a large sample is cut at the
         // control's edges instead of pushing past them.
         sample_ = w = gtk_drawing_area_new();
-        g_signal_connect(w, "draw",
-                         G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer self) -> gboolean {
-                           auto* s = static_cast<SettingsWindow*>(self);
-                           PangoLayout* text = gtk_widget_create_pango_layout(widget, kFontSample);
-                           PangoFontDescription* fd = pango_font_description_new();
-                           pango_font_description_set_family(
-                               fd, JapaneseFamily(s->model_->sampleFace()).c_str());
-                           pango_font_description_set_absolute_size(
-                               fd, FontPixels(s->model_->samplePoints(), s->layout_) * PANGO_SCALE);
-                           pango_layout_set_font_description(text, fd);
-                           gtk_render_layout(gtk_widget_get_style_context(widget), cr, 0, 0, text);
-                           pango_font_description_free(fd);
-                           g_object_unref(text);
-                           return TRUE;
-                         }),
-                         this);
+        g_signal_connect(
+            w, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer self) -> gboolean {
+              auto* s = static_cast<SettingsWindow*>(self);
+              PangoLayoutPtr text(gtk_widget_create_pango_layout(widget, kFontSample));
+              const FontDescPtr fd =
+                  FontAt(s->model_->sampleFace(), s->model_->samplePoints(), s->layout_);
+              pango_layout_set_font_description(text.get(), fd.get());
+              gtk_render_layout(gtk_widget_get_style_context(widget), cr, 0, 0, text.get());
+              return TRUE;
+            }),
+            this);
         break;
       }
       w = gtk_label_new(c.caption.c_str());
@@ -618,32 +630,22 @@ void SettingsWindow::ApplyScale() {
     if (byIndex_[i] == link_) {
       // Measured in the control font itself: the label's style may not have
       // caught up with the new scale yet.
-      PangoLayout* text =
-          gtk_widget_create_pango_layout(linkLabel_, gtk_label_get_text(GTK_LABEL(linkLabel_)));
-      PangoFontDescription* fd = pango_font_description_new();
-      pango_font_description_set_family(fd, JapaneseFamily(LoadResString(kStrDefaultFace)).c_str());
-      pango_font_description_set_absolute_size(
-          fd, FontPixels(kControlFontPoints, layout_) * PANGO_SCALE);
-      pango_layout_set_font_description(text, fd);
+      PangoLayoutPtr text(
+          gtk_widget_create_pango_layout(linkLabel_, gtk_label_get_text(GTK_LABEL(linkLabel_))));
+      const FontDescPtr fd = FontAt(LoadResString(kStrDefaultFace), kControlFontPoints, layout_);
+      pango_layout_set_font_description(text.get(), fd.get());
       int w = 0, h = 0;
-      pango_layout_get_pixel_size(text, &w, &h);
-      pango_font_description_free(fd);
-      g_object_unref(text);
+      pango_layout_get_pixel_size(text.get(), &w, &h);
       Place(link_, LinkRect(layout_, w, h));
     } else {
       Place(byIndex_[i], ScaledRect(all[i], layout_));
     }
   }
   {  // the version line in the window's own font, 9.75 points
-    PangoAttrList* attrs = pango_attr_list_new();
-    PangoFontDescription* fd = pango_font_description_new();
-    pango_font_description_set_family(fd, JapaneseFamily(LoadResString(kStrDefaultFace)).c_str());
-    pango_font_description_set_absolute_size(fd,
-                                             FontPixels(kVersionFontPoints, layout_) * PANGO_SCALE);
-    pango_attr_list_insert(attrs, pango_attr_font_desc_new(fd));
-    gtk_label_set_attributes(GTK_LABEL(version_), attrs);
-    pango_font_description_free(fd);
-    pango_attr_list_unref(attrs);
+    AttrListPtr attrs(pango_attr_list_new());
+    const FontDescPtr fd = FontAt(LoadResString(kStrDefaultFace), kVersionFontPoints, layout_);
+    pango_attr_list_insert(attrs.get(), pango_attr_font_desc_new(fd.get()));
+    gtk_label_set_attributes(GTK_LABEL(version_), attrs.get());
   }
   if (gtk_widget_get_parent(version_))
     gtk_fixed_move(GTK_FIXED(fixed_), version_, layout_.Px(kVersionX), layout_.Px(kVersionY));
