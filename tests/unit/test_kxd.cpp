@@ -571,7 +571,7 @@ TEST(KxdMarkup, LineBreaksBecomeOneSpaceALoneCrStays) {
   };
   const Case cases[] = {{"a\nb", true, "a b"},   {"a\r\nb", true, "a b"}, {"a \n\nb", true, "a b"},
                         {"a\rb", false, "a\rb"}, {"\nab\n", true, "ab "}, {"ab", false, "ab"},
-                        {"a\r\n", true, "a "}};
+                        {"a\r\n", true, "a "},   {"\r\nab", true, "ab"}};
   for (const Case& c : cases) {
     std::string s = c.in;
     EXPECT_EQ(kxd::ReplaceLineBreaks(s), c.had) << c.in;
