@@ -196,16 +196,20 @@ int PointerIsTheHand(int dpi) {
       img->yhot != scale.Px(c.hotY)) {
     Fail("not the hand at " + std::to_string(dpi) + " dpi");
   } else {
-    long wrong = 0;
+    long wrong = 0, colour = 0;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
-        const bool opaque = (img->pixels[y * size + x] >> 24) > 0x80;
+        const unsigned long argb = img->pixels[y * size + x];
+        const bool opaque = (argb >> 24) > 0x80;
         const int sx = std::min(scale.Unscaled(x), c.image.width() - 1);
         const int sy = std::min(scale.Unscaled(y), c.image.height() - 1);
-        wrong +=
-            opaque != static_cast<bool>(c.opaque[static_cast<size_t>(sy * c.image.width() + sx)]);
+        const bool want = c.opaque[static_cast<size_t>(sy * c.image.width() + sx)];
+        wrong += opaque != want;
+        // An opaque pixel is the hand's own colour, channel for channel.
+        colour += opaque && want && (argb & 0xFFFFFF) != (c.image.view().Row(sy)[sx] & 0xFFFFFF);
       }
     if (wrong > 0) Fail(std::to_string(wrong) + " pixels differ from the hand's shape");
+    if (colour > 0) Fail(std::to_string(colour) + " pixels differ from the hand's colours");
   }
   XFree(img);
   XCloseDisplay(dpy);

@@ -362,16 +362,19 @@ scale() {
   a=$(link_pixels FF00FF)
   at 190 145  # inside the frame 色, on none of its controls
   b=$(link_pixels FF00FF)
-  # the frame's own left column (its first pixel is the frame's)
-  set -- $(awk '$2 == "Frame1(0)" {printf "%d %d\n", $3, $4 + $6 / 2}' "$GEO")
+  # the frame's own left column and top row (their first pixels are the frame's)
+  set -- $(awk '$2 == "Frame1(0)" {printf "%d %d %d %d\n", $3, $4 + $6 / 2, $3 + $5 / 2, $4}' "$GEO")
   xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.25
   e=$(link_pixels FF00FF)
+  xdotool mousemove $((X + $3)) $((Y + $4)); sleep 0.25
+  f=$(link_pixels FF00FF)
+  [ "${f:-0}" -lt "${e:-0}" ] && e=$f
   at 175 245  # bare window background
   c=$(link_pixels FF00FF)
   blue=$(link_pixels 0000FF)
   [ "${m:-0}" -gt 0 ] && [ "${a:-0}" -gt 0 ] && [ "${b:-0}" -gt 0 ] && [ "${e:-0}" -gt 0 ] \
     && [ "${c:-0}" -eq 0 ] && [ "${blue:-0}" -gt 0 ] \
-    && ok "$label: the link stays magenta over a label and a frame (its edge too), turns blue over bare background" \
+    && ok "$label: the link stays magenta over a label and a frame (its edges too), turns blue over bare background" \
     || bad "$label: link magenta pixels $m, $a, $b, $e, then $c (blue $blue)"
   click 272 92    # question colour: x 40 in picColorType(0) -> red
   click 292 124   # answer colour: x 60 in picColorType(1) -> blue
