@@ -9,6 +9,8 @@
 //                                      (a message box's icon, say, on grey and black)
 //   dialog_check cursor DPI            the X pointer now is cursor 3, the hand,
 //                                      at DPI's scale with its hot spot at the tip
+//   dialog_check icon WINDOW           the window's 48-pixel icon is the program's
+//                                      picture, black transparent, colours exact
 //
 // A report is lines of
 //   scale DEVICE_DPI LAYOUT_DPI FACTOR   device pixels = FACTOR x layout pixels
@@ -17,12 +19,14 @@
 //   control NAME X Y W H                 in the client area, device pixels
 //   focus NAME
 // Exit status 0 when every check holds; each failure is printed.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #undef Status  // Xlib's macro; the core has a Status of its own
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -216,6 +220,52 @@ int PointerIsTheHand(int dpi) {
   return failures == 0 ? 0 : 1;
 }
 
+// The window's _NET_WM_ICON, which GTK fills from the pixbuf the window
+// hands it, against the picture the program draws for its icon.
+int IconIsTheProgram(unsigned long window) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return 2;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      !data || format != 32) {
+    Fail("the window has no icon");
+  } else {
+    // Format-32 properties come back as longs: width, height, then ARGB pixels, per size.
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    const Surface want = ProgramIconPicture(48);
+    bool found = false;
+    for (unsigned long i = 0; i + 2 <= count && !found;) {
+      const unsigned long w = v[i], h = v[i + 1];
+      if (w * h > count - i - 2) break;
+      if (w == 48 && h == 48) {
+        found = true;
+        long alpha = 0, colour = 0;
+        for (int y = 0; y < 48; ++y)
+          for (int x = 0; x < 48; ++x) {
+            // Xlib hands back 32-bit items in longs, sign-extended on 64-bit hosts.
+            const unsigned long argb = v[i + 2 + static_cast<unsigned long>(y * 48 + x)] & 0xFFFFFFFFul;
+            const Pixel p = want.view().Row(y)[x] & 0xFFFFFF;
+            const bool clear = p == (kBlack & 0xFFFFFF);
+            alpha += (argb >> 24) != (clear ? 0u : 255u);
+            colour += !clear && (argb & 0xFFFFFF) != p;
+          }
+        std::printf("icon 48x48: %ld pixels with the wrong alpha, %ld with the wrong colour\n",
+                    alpha, colour);
+        if (alpha > 0 || colour > 0) Fail("the icon is not the program's picture");
+      }
+      i += 2 + w * h;
+    }
+    if (!found) Fail("the window has no 48-pixel icon");
+  }
+  if (data) XFree(data);
+  XCloseDisplay(dpy);
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +286,7 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", n);
     return n >= 0 ? 0 : 2;
   }
+  if (what == "icon") return IconIsTheProgram(std::strtoul(argv[2], nullptr, 0));
   if (what == "cursor") return PointerIsTheHand(std::atoi(argv[2]));
   if (what == "edges" && argc >= 4) {
     if (!Read(argv[3], r)) return 2;

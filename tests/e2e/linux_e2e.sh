@@ -92,6 +92,8 @@ start "$DOVOREZ" /c; P=$LAST
 if W=$(wait_window "DO Vorez Setting"); then
   eval "$(xdotool getwindowgeometry --shell "$W")"
   sleep 0.5
+  "$DIALOG" icon "$W" >"$WORK/check.txt" && ok "the settings window's icon is the program's lamps, black left transparent" \
+    || { bad "settings window icon"; cat "$WORK/check.txt"; }
   start "$DOVOREZ" /s; S=$LAST
   wait_exit "$S" 1000 && ! xdotool search --onlyvisible --name "^ZADUV Screen$" >/dev/null 2>&1 \
     && ok "/s beside the settings window exits at once" || { bad "/s beside settings did not exit"; kill "$S"; }
