@@ -247,7 +247,8 @@ int IconIsTheProgram(unsigned long window) {
         for (int y = 0; y < 48; ++y)
           for (int x = 0; x < 48; ++x) {
             // Xlib hands back 32-bit items in longs, sign-extended on 64-bit hosts.
-            const unsigned long argb = v[i + 2 + static_cast<unsigned long>(y * 48 + x)] & 0xFFFFFFFFul;
+            const unsigned long argb =
+                v[i + 2 + static_cast<unsigned long>(y * 48 + x)] & 0xFFFFFFFFul;
             const Pixel p = want.view().Row(y)[x] & 0xFFFFFF;
             const bool clear = p == (kBlack & 0xFFFFFF);
             alpha += (argb >> 24) != (clear ? 0u : 255u);
