@@ -17,6 +17,7 @@
 //   client W H                           the client area, device pixels
 //   window W H                           the outer size (Windows only)
 //   control NAME X Y W H                 in the client area, device pixels
+//   caption NAME X Y W H                 an option button's text (GTK only)
 //   focus NAME
 // Exit status 0 when every check holds; each failure is printed.
 #include <X11/Xatom.h>
@@ -45,6 +46,7 @@ struct Report {
   int deviceDpi = 0, layoutDpi = 0, factor = 1;
   int clientW = 0, clientH = 0, windowW = 0, windowH = 0;
   std::map<std::string, Rect> controls;
+  std::map<std::string, Rect> captions;  // option buttons' text (GTK only)
   std::string focus;
 };
 
@@ -70,6 +72,10 @@ bool Read(const char* path, Report& r) {
       std::string name;
       int x, y, w, h;
       if (s >> name >> x >> y >> w >> h) r.controls[name] = {x, y, x + w, y + h};
+    } else if (what == "caption") {
+      std::string name;
+      int x, y, w, h;
+      if (s >> name >> x >> y >> w >> h) r.captions[name] = {x, y, x + w, y + h};
     } else if (what == "focus") {
       s >> r.focus;
     }
@@ -138,6 +144,19 @@ int Geometry(const Report& r, int dpi) {
         Fail(a.name + " " + Show(r.controls.at(a.name)) + " overlaps " + b.name + " " +
              Show(r.controls.at(b.name)));
     }
+  // An option button's text follows its round mark (12 design pixels inside
+  // the theme's one-pixel ring) after a gap of 4, and stays inside the button.
+  if (r.windowW == 0 && r.captions.size() < 3)
+    Fail("the option buttons' captions are not reported");
+  for (const auto& [name, caption] : r.captions) {
+    if (!r.controls.count(name)) continue;
+    const Rect& button = r.controls.at(name);
+    const int in = px(12) + 2 * r.factor + px(4);
+    if (caption.left - button.left != in)
+      Fail(name + "'s caption starts " + std::to_string(caption.left - button.left) +
+           " pixels in, not " + std::to_string(in));
+    if (!Inside(caption, button)) Fail(name + "'s caption " + Show(caption) + " leaves the button");
+  }
   if (r.controls.count("lblURL") && r.controls.count("cmdButton(1)") &&
       r.controls.at("lblURL").right > r.controls.at("cmdButton(1)").left)
     Fail("the link does not end left of OK");

@@ -32,12 +32,15 @@ free_display() {
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
   done
 }
-# start_xvfb FIRST WxH [DPI]: starts a server (96 dots per inch unless told),
+# start_xvfb FIRST WxH [DPI [DEPTH [XVFB_ARG...]]]: starts a server (96 dots
+# per inch and 24-bit colour unless told),
 # exports DISPLAY, sets XVFB to its pid. -noreset keeps the X resources (xrdb)
 # when the last client leaves.
 start_xvfb() {
   export DISPLAY=":$(free_display "$1")"
-  Xvfb "$DISPLAY" -screen 0 "${2}x24" -dpi "${3:-96}" -noreset -nolisten tcp >/dev/null 2>&1 &
+  local size=$2 dpi=${3:-96} depth=${4:-24}
+  shift $(($# < 4 ? $# : 4))
+  Xvfb "$DISPLAY" -screen 0 "${size}x$depth" -dpi "$dpi" -noreset -nolisten tcp "$@" >/dev/null 2>&1 &
   XVFB=$!
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 }

@@ -79,12 +79,12 @@ alive "$P2" && ok "a second preview starts beside the first" || bad "second prev
 kill "$HOSTP_PID"
 wait_exit "$P" 2000 && wait_exit "$P2" 2000 && ok "the previews end with their host window" || bad "preview outlived its host"
 "$DOVOREZ" /p 0x7fffff0 2>"$WORK/err.log"; rc=$?
-[ $rc -ne 0 ] && grep -q "does not exist" "$WORK/err.log" && ok "/p with a window that does not exist fails clearly" || bad "/p bad window: rc=$rc"
+[ $rc -eq 2 ] && grep -q "does not exist" "$WORK/err.log" && ok "/p with a window that does not exist fails clearly" || bad "/p bad window: rc=$rc"
 "$DOVOREZ" --que-colour red /s 2>"$WORK/err.log"; rc=$?
 [ $rc -eq 0 ] && grep -q "nothing to do for \"--que-colour red /s\"" "$WORK/err.log" \
   && ok "a mistyped option does nothing and says so" || bad "mistyped option: rc=$rc $(cat "$WORK/err.log")"
 "$DOVOREZ" "/p abc" 2>"$WORK/err.log"; rc=$?
-[ $rc -ne 0 ] && grep -q "whole number" "$WORK/err.log" && ok "/p with a non-number fails clearly" || bad "/p abc: rc=$rc"
+[ $rc -eq 2 ] && grep -q "whole number" "$WORK/err.log" && ok "/p with a non-number fails clearly" || bad "/p abc: rc=$rc"
 
 # ---- the settings window ----
 click() { xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1; sleep 0.2; }
@@ -289,6 +289,42 @@ for _ in $(seq 40); do pgrep -u nobody -f "$DOVOREZ" >/dev/null || break; sleep 
 pgrep -u nobody -f "$DOVOREZ" >/dev/null && bad "our process outlived -deactivate" || ok "-deactivate ends our process"
 asnobody xscreensaver-command -exit >/dev/null 2>&1
 
+# ---- a display of 16-bit colour: the sign cannot be drawn there, and says so ----
+stop_xvfb
+start_xvfb 100 640x480 96 16
+coproc HOST16 { exec "$HOST" 152 112; }
+read -r HOSTWIN <&"${HOST16[0]}"
+pids+=("$HOST16_PID")
+for how in "/p $HOSTWIN" "--window-id $HOSTWIN"; do
+  # shellcheck disable=SC2086 # the option and the window are two words
+  timeout 10 "$DOVOREZ" $how 2>"$WORK/err.log"; rc=$?
+  [ $rc -eq 1 ] && grep -q "24-bit" "$WORK/err.log" \
+    && ok "$how on a 16-bit display ends at once, exit 1, and says why on stderr" \
+    || bad "$how on a 16-bit display: rc=$rc $(cat "$WORK/err.log")"
+done
+kill "$HOST16_PID"
+stop_xvfb
+
+# ---- a server without shared memory (as over ssh -X): the image goes by the wire ----
+start_xvfb 100 640x480 96 24 -extension MIT-SHM
+printf '[Option]\nFile Path=\nQue Color=0\nAns Color=1\n' >"$INI"  # green questions
+coproc HOSTN { exec "$HOST" 152 112; }
+read -r HOSTWIN <&"${HOSTN[0]}"
+pids+=("$HOSTN_PID")
+start "$DOVOREZ" /p "$HOSTWIN"; P=$LAST
+sleep 2
+shot noshm
+"$CHECK" dots "$WORK/noshm.png" 20 20 150 110 >/dev/null \
+  && "$CHECK" count "$WORK/noshm.png" 00FF00 20 20 152 112 >/dev/null \
+  && ok "without MIT-SHM the preview draws its dot grid and lights dots" || bad "without MIT-SHM: no dots"
+xdotool windowsize "$HOSTWIN" 200 150
+sleep 1
+shot noshm-grown
+alive "$P" && "$CHECK" dots "$WORK/noshm-grown.png" 20 20 198 148 >/dev/null \
+  && ok "without MIT-SHM a host window that grows gets a sign of its size" || bad "without MIT-SHM: after growing"
+kill "$HOSTN_PID"
+wait_exit "$P" 2000 && ok "without MIT-SHM the preview ends with its host window" || bad "without MIT-SHM: outlived its host"
+
 # ---- the settings window at every scale, read from the real window ----
 # The GTK window writes its widgets' real allocations and its focus to the
 # file DOVOREZ_DIALOG_GEOMETRY names; the X server gives the window's size.
@@ -421,6 +457,14 @@ n=$(convert "$WORK/focused.png" -crop "${3}x1+$1+$2" +repage txt:- \
   || bad "focus mark on a picture: $n changes along $3 pixels"
 [ "$order" = "cmdFileOpen lstFontList picColorType(0) picColorType(1) optFontSiza(1) picSpeed cmdButton(1) cmdButton(0) txtFilePath " ] \
   && ok "Tab visits the inputs and the three pickers in their order, and back to the path" || bad "Tab order: $order"
+back=""
+for _ in 1 2 3 4 5 6 7 8 9; do
+  xdotool key shift+Tab
+  sleep 0.3
+  back+="$(focus) "
+done
+[ "$back" = "cmdButton(0) cmdButton(1) picSpeed optFontSiza(1) picColorType(1) picColorType(0) lstFontList cmdFileOpen txtFilePath " ] \
+  && ok "Shift+Tab visits them the other way round, from the path to Cancel first" || bad "Shift+Tab order: $back"
 xdotool key Escape
 sleep 0.3
 xdotool key Return

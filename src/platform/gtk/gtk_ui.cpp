@@ -785,6 +785,15 @@ void SettingsWindow::WriteGeometry() {
            std::to_string(y * factor_) + " " +
            std::to_string(gtk_widget_get_allocated_width(byIndex_[i]) * factor_) + " " +
            std::to_string(gtk_widget_get_allocated_height(byIndex_[i]) * factor_) + "\n";
+    // An option button's caption, placed by GTK after the round mark.
+    if (GTK_IS_RADIO_BUTTON(byIndex_[i])) {
+      GtkWidget* caption = gtk_bin_get_child(GTK_BIN(byIndex_[i]));
+      gtk_widget_translate_coordinates(caption, window_, 0, 0, &x, &y);
+      out += "caption " + all[i].name + " " + std::to_string(x * factor_) + " " +
+             std::to_string(y * factor_) + " " +
+             std::to_string(gtk_widget_get_allocated_width(caption) * factor_) + " " +
+             std::to_string(gtk_widget_get_allocated_height(caption) * factor_) + "\n";
+    }
   }
   out += "focus " + NameOf(gtk_window_get_focus(GTK_WINDOW(window_))) + "\n";
   const std::string tmp = geometryFile_ + ".tmp";
