@@ -156,6 +156,14 @@ int Geometry(const Report& r, int dpi) {
       Fail(name + "'s caption starts " + std::to_string(caption.left - button.left) +
            " pixels in, not " + std::to_string(in));
     if (!Inside(caption, button)) Fail(name + "'s caption " + Show(caption) + " leaves the button");
+    // ... and at the design's own scale (where the text is no taller than the
+    // mark) the button is no taller than its design or its mark, whichever is
+    // taller: the theme's spacing does not swell it. Larger text makes the
+    // line taller at other scales.
+    const int tallest = std::max(px(13), px(12) + 2 * r.factor);
+    if (r.layoutDpi == 96 && button.bottom - button.top > tallest)
+      Fail(name + " is " + std::to_string(button.bottom - button.top) +
+           " pixels high, not at most " + std::to_string(tallest));
   }
   if (r.controls.count("lblURL") && r.controls.count("cmdButton(1)") &&
       r.controls.at("lblURL").right > r.controls.at("cmdButton(1)").left)
