@@ -35,6 +35,19 @@ start() {
   pids+=("$LAST")
 }
 shot() { import -window root "$WORK/$1.png"; }
+# host_window W H: a stand-in screen-saver host window of that size at (20, 20);
+# its X id in HOSTWIN, its pid in HOSTPID
+host_window() {
+  "$HOST" "$1" "$2" >"$WORK/host.txt" &
+  HOSTPID=$!
+  pids+=("$HOSTPID")
+  HOSTWIN=""
+  for _ in $(seq 100); do
+    HOSTWIN=$(head -n 1 "$WORK/host.txt")
+    [ -n "$HOSTWIN" ] && break
+    sleep 0.05
+  done
+}
 
 # ---- the saver ----
 xdotool mousemove 500 400
@@ -65,9 +78,7 @@ xdotool key shift
 if wait_exit "$P" 1000; then ok "Shift alone ends the saver ($(($(now_ms) - t0)) ms)"; else bad "saver ignores a key"; kill "$P"; fi
 
 # ---- the preview ----
-coproc HOSTP { exec "$HOST" 152 112; }
-read -r HOSTWIN <&"${HOSTP[0]}"
-pids+=("$HOSTP_PID")
+host_window 152 112
 start "$DOVOREZ" /p "$HOSTWIN"; P=$LAST
 sleep 2
 shot preview
@@ -76,7 +87,7 @@ shot preview
 start "$DOVOREZ" /p "$HOSTWIN"; P2=$LAST
 sleep 0.5
 alive "$P2" && ok "a second preview starts beside the first" || bad "second preview refused"
-kill "$HOSTP_PID"
+kill "$HOSTPID"
 wait_exit "$P" 2000 && wait_exit "$P2" 2000 && ok "the previews end with their host window" || bad "preview outlived its host"
 "$DOVOREZ" /p 0x7fffff0 2>"$WORK/err.log"; rc=$?
 [ $rc -eq 2 ] && grep -q "does not exist" "$WORK/err.log" && ok "/p with a window that does not exist fails clearly" || bad "/p bad window: rc=$rc"
@@ -166,9 +177,7 @@ if wait_window "File読込Error" 5 >/dev/null; then
 else
   bad "no missing-file box to signal"; kill "$P"
 fi
-coproc HOSTX { exec "$HOST" 320 240; }
-read -r HOSTWIN <&"${HOSTX[0]}"
-pids+=("$HOSTX_PID")
+host_window 320 240
 "$DOVOREZ" --window-id "$HOSTWIN" >/dev/null 2>"$WORK/inside.log" &
 P=$!; pids+=("$P")
 sleep 2
@@ -196,7 +205,7 @@ after=$(shm_maps "$P")
   || bad "shared images mapped went from $before to $after over four resizes"
 kill -HUP "$P"
 wait_exit "$P" 1000 && ok "SIGHUP ends the sign inside XScreenSaver's window" || { bad "SIGHUP ignored"; kill -KILL "$P"; }
-kill "$HOSTX_PID"
+kill "$HOSTPID"
 sed -i 's|^File Path=.*|File Path=|' "$INI"
 XSCREENSAVER_WINDOW=garbage start "$DOVOREZ" /c; P=$LAST
 wait_window "DO Vorez Setting" 5 >/dev/null && ok "\$XSCREENSAVER_WINDOW does not stand in the way of /c" \
@@ -208,16 +217,14 @@ for sig in TERM INT HUP; do
   kill -"$sig" "$P"
   wait_exit "$P" 1000 && ok "SIG$sig ends the settings window at once" || { bad "SIG$sig left /c running"; kill -KILL "$P"; }
 done
-coproc HOSTS { exec "$HOST" 152 112; }
-read -r HOSTWIN <&"${HOSTS[0]}"
-pids+=("$HOSTS_PID")
+host_window 152 112
 for sig in TERM INT HUP; do
   start "$DOVOREZ" /p "$HOSTWIN"; P=$LAST
   sleep 0.5
   kill -"$sig" "$P"
   wait_exit "$P" 1000 && ok "SIG$sig ends the preview at once" || { bad "SIG$sig left /p running"; kill -KILL "$P"; }
 done
-kill "$HOSTS_PID"
+kill "$HOSTPID"
 if [ -f "$BUILD/fonts-no-japanese/fonts.conf" ]; then
   FONTCONFIG_FILE=$BUILD/fonts-no-japanese/fonts.conf "$DOVOREZ" /c >/dev/null 2>"$WORK/nofont.log" &
   P=$!; pids+=("$P")
@@ -292,9 +299,7 @@ asnobody xscreensaver-command -exit >/dev/null 2>&1
 # ---- a display of 16-bit colour: the sign cannot be drawn there, and says so ----
 stop_xvfb
 start_xvfb 100 640x480 96 16
-coproc HOST16 { exec "$HOST" 152 112; }
-read -r HOSTWIN <&"${HOST16[0]}"
-pids+=("$HOST16_PID")
+host_window 152 112
 for how in "/p $HOSTWIN" "--window-id $HOSTWIN"; do
   # shellcheck disable=SC2086 # the option and the window are two words
   timeout 10 "$DOVOREZ" $how 2>"$WORK/err.log"; rc=$?
@@ -302,15 +307,13 @@ for how in "/p $HOSTWIN" "--window-id $HOSTWIN"; do
     && ok "$how on a 16-bit display ends at once, exit 1, and says why on stderr" \
     || bad "$how on a 16-bit display: rc=$rc $(cat "$WORK/err.log")"
 done
-kill "$HOST16_PID"
+kill "$HOSTPID"
 stop_xvfb
 
 # ---- a server without shared memory (as over ssh -X): the image goes by the wire ----
 start_xvfb 100 640x480 96 24 -extension MIT-SHM
 printf '[Option]\nFile Path=\nQue Color=0\nAns Color=1\n' >"$INI"  # green questions
-coproc HOSTN { exec "$HOST" 152 112; }
-read -r HOSTWIN <&"${HOSTN[0]}"
-pids+=("$HOSTN_PID")
+host_window 152 112
 start "$DOVOREZ" /p "$HOSTWIN"; P=$LAST
 sleep 2
 shot noshm
@@ -322,7 +325,7 @@ sleep 1
 shot noshm-grown
 alive "$P" && "$CHECK" dots "$WORK/noshm-grown.png" 20 20 198 148 >/dev/null \
   && ok "without MIT-SHM a host window that grows gets a sign of its size" || bad "without MIT-SHM: after growing"
-kill "$HOSTN_PID"
+kill "$HOSTPID"
 wait_exit "$P" 2000 && ok "without MIT-SHM the preview ends with its host window" || bad "without MIT-SHM: outlived its host"
 
 # ---- the settings window at every scale, read from the real window ----

@@ -777,23 +777,21 @@ void SettingsWindow::WriteGeometry() {
   GdkWindow* gw = gtk_widget_get_window(window_);
   out += "client " + std::to_string(gdk_window_get_width(gw) * factor_) + " " +
          std::to_string(gdk_window_get_height(gw) * factor_) + "\n";
+  // A widget's place in the client area and its size, in device pixels.
+  auto rect = [&](const char* what, const std::string& name, GtkWidget* w) {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(w, window_, 0, 0, &x, &y);
+    out += std::string(what) + " " + name + " " + std::to_string(x * factor_) + " " +
+           std::to_string(y * factor_) + " " +
+           std::to_string(gtk_widget_get_allocated_width(w) * factor_) + " " +
+           std::to_string(gtk_widget_get_allocated_height(w) * factor_) + "\n";
+  };
   const auto& all = SettingsLayout();
   for (size_t i = 0; i < all.size(); ++i) {
-    int x = 0, y = 0;
-    gtk_widget_translate_coordinates(byIndex_[i], window_, 0, 0, &x, &y);
-    out += "control " + all[i].name + " " + std::to_string(x * factor_) + " " +
-           std::to_string(y * factor_) + " " +
-           std::to_string(gtk_widget_get_allocated_width(byIndex_[i]) * factor_) + " " +
-           std::to_string(gtk_widget_get_allocated_height(byIndex_[i]) * factor_) + "\n";
+    rect("control", all[i].name, byIndex_[i]);
     // An option button's caption, placed by GTK after the round mark.
-    if (GTK_IS_RADIO_BUTTON(byIndex_[i])) {
-      GtkWidget* caption = gtk_bin_get_child(GTK_BIN(byIndex_[i]));
-      gtk_widget_translate_coordinates(caption, window_, 0, 0, &x, &y);
-      out += "caption " + all[i].name + " " + std::to_string(x * factor_) + " " +
-             std::to_string(y * factor_) + " " +
-             std::to_string(gtk_widget_get_allocated_width(caption) * factor_) + " " +
-             std::to_string(gtk_widget_get_allocated_height(caption) * factor_) + "\n";
-    }
+    if (GTK_IS_RADIO_BUTTON(byIndex_[i]))
+      rect("caption", all[i].name, gtk_bin_get_child(GTK_BIN(byIndex_[i])));
   }
   out += "focus " + NameOf(gtk_window_get_focus(GTK_WINDOW(window_))) + "\n";
   const std::string tmp = geometryFile_ + ".tmp";
