@@ -80,8 +80,11 @@ void ScreenSign::CheckEnd(bool force) {
   s_.phase = Phase::kOver;
 }
 
-bool ScreenSign::Input(SignInput) {
-  CheckEnd(true);
+bool ScreenSign::Input(SignInput input) {
+  // A key or click ends the saver; a pointer move ends it when the pointer
+  // is no longer where it was at the start (the window may report a move
+  // to the same place when it appears under the pointer).
+  CheckEnd(input != SignInput::kPointerMoved);
   return s_.phase != Phase::kOver;
 }
 

@@ -2,8 +2,8 @@
 // of a screen-saver hack: the sign is created with its placement, draws its
 // first picture when the window gives it its pixels, and from then on each
 // Tick() returns how long to wait for the next one (0 when the sign is over).
-// Keys, clicks and a new size arrive as events. A window has one Run(Sign&)
-// loop; the platforms' windows and the in-memory one all run it the same way.
+// Keys, clicks, pointer moves and a new size arrive as events. One loop
+// (RunSign in sign_run.h) drives every sign on every window.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,7 @@ class SignHost {
   virtual void Present(int top, int rows) = 0;
 };
 
-enum class SignInput { kKey, kClick };
+enum class SignInput { kKey, kClick, kPointerMoved };
 
 class Sign {
  public:
@@ -64,7 +64,7 @@ class Sign {
   virtual int Start(PixelView image) = 0;
   // One tick; the milliseconds to the next, or 0 when the sign is over.
   virtual int Tick() = 0;
-  // A key or click reached the window; false when the sign is over.
+  // A key, click or pointer move reached the window; false when the sign is over.
   virtual bool Input(SignInput input) = 0;
   // The area the sign fills is now width x height pixels: placement() follows,
   // and the window gives the sign a new image through Start.

@@ -209,60 +209,6 @@ TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
 }
 
 // A sign that asks for the waits it was given, then for none.
-class ScriptedSign : public Sign {
- public:
-  explicit ScriptedSign(std::vector<int> waits) : waits_(std::move(waits)) {}
-  Placement placement() const override { return {0, 0, 4, 3}; }
-  int Start(PixelView) override { return Next(); }
-  int Tick() override { return Next(); }
-  bool Input(SignInput) override { return true; }
-  void Reshape(int, int) override {}
-
- private:
-  int Next() { return i_ < waits_.size() ? waits_[i_++] : 0; }
-  std::vector<int> waits_;
-  size_t i_ = 0;
-};
-
-// The in-memory window's loop (dovorez-render's): ticks until the sign asks
-// for no more, the count runs out or the caller stops it, adding up the waits.
-TEST(MemoryWindow, RunsTicksUntilTheSignIsOverTheCountRunsOutOrItIsStopped) {
-  struct Case {
-    std::vector<int> waits;  // Start's, then each tick's
-    long long ticks;
-    int stopAfter;  // `after` returns false after this tick; 0: never
-    long long ran;
-    int64_t elapsed;
-  };
-  const Case cases[] = {
-      {{100, 100, 50, 50, 0}, 1000, 0, 4, 300},
-      {{100, 100, 50, 50, 0}, 2, 0, 2, 200},
-      {{100, 100, 50, 50, 0}, 1000, 3, 3, 250},
-      {{0, 100}, 1000, 0, 0, 0},  // over before the first tick
-      {{100, 100}, 0, 0, 0, 0},
-      {{1, 1, 0}, 10, 0, 2, 2},  // a wait of one millisecond is still a wait
-  };
-  for (const Case& c : cases) {
-    ScriptedSign sign(c.waits);
-    MemoryWindow window(sign.placement());
-    std::vector<long long> seen;
-    const long long ran = window.Run(sign, c.ticks, [&](long long n) {
-      seen.push_back(n);
-      return n != c.stopAfter;
-    });
-    EXPECT_EQ(ran, c.ran);
-    EXPECT_EQ(window.elapsedMs, c.elapsed);
-    std::vector<long long> want;
-    for (long long n = 1; n <= c.ran; ++n) want.push_back(n);
-    EXPECT_EQ(seen, want);
-  }
-  ScriptedSign sign({25, 25, 0});
-  MemoryWindow window(sign.placement());
-  EXPECT_EQ(window.Run(sign, 10), 2);  // no `after`
-  EXPECT_EQ(window.elapsedMs, 50);
-  EXPECT_EQ(window.delay, 0);
-}
-
 // A sign whose window has not arrived yet has nothing to draw on.
 TEST(ScreenSign, ATickBeforeStartDrawsNothingAndAsksForNoMore) {
   const Globals g = ScreenGlobals(200, 100);

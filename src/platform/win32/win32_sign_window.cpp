@@ -108,30 +108,17 @@ void SignWindow::Present(int top, int rows) {
 // The saver is over: the process ends here and now, so no later tick or input
 // event runs; ending the process releases the window, the image and the
 // pointer with it. (Destroying the window first costs Wine about two seconds.)
-void SignWindow::End() {
+void SignWindow::SignOver() {
   if (fullScreen()) {
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
     TerminateProcess(GetCurrentProcess(), 0);
   }
-  if (timer_) KillTimer(nullptr, timer_);
-  timer_ = 0;
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
   hwnd_ = nullptr;
 }
 
-// The tick timer belongs to the thread, not the window: a host process that
-// is killed takes its window and the preview's child with it, and a window's
-// timer would die with them, leaving nothing to notice.
-void SignWindow::SetDelay(int ms) {
-  if (ms == delay_ && timer_) return;
-  delay_ = ms;
-  timer_ = ::SetTimer(nullptr, timer_, static_cast<UINT>(ms), nullptr);
-}
-
-void SignWindow::Run(Sign& sign) {
+void SignWindow::Show() {
   if (!ok()) return;
-  sign_ = &sign;
-  const int first = sign.Start(image());
   ShowWindow(hwnd_, SW_SHOW);
   if (fullScreen()) {
     if (IsIconic(hwnd_)) OpenIcon(hwnd_);
@@ -141,50 +128,51 @@ void SignWindow::Run(Sign& sign) {
     SetFocus(hwnd_);
   }
   UpdateWindow(hwnd_);
-  if (first <= 0) return End();
-  SetDelay(first);
-  MSG msg;
-  while (hwnd_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == timer_) {
-      Tick();
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  sign_ = nullptr;
 }
 
-void SignWindow::Tick() {
-  if (!sign_) return;
-  if (!IsWindow(hwnd_)) return End();
-  if (!fullScreen()) {
-    // A host that went away without destroying its child (its process was
-    // killed) sends no message: look on every tick.
-    if (!IsWindow(parent_)) return End();
-    const SIZE host = ClientSize(parent_);
-    if (host.cx != hostWidth_ || host.cy != hostHeight_) {
-      hostWidth_ = host.cx;
-      hostHeight_ = host.cy;
-      sign_->Reshape(host.cx, host.cy);
-      const Placement p = sign_->placement();
-      if (p.width <= 0 || p.height <= 0) return End();
-      width_ = p.width;
-      height_ = p.height;
-      SetWindowPos(hwnd_, nullptr, 0, 0, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
-      if (!CreateImage()) return End();
-      SetDelay(sign_->Start(image()));
-      Present(0, height_);
-      return;
-    }
-  }
-  const int next = sign_->Tick();
-  if (next <= 0) return End();
-  SetDelay(next);
+bool SignWindow::Resize(const Placement& p) {
+  width_ = p.width;
+  height_ = p.height;
+  if (fullScreen())
+    SetWindowPos(hwnd_, HWND_TOPMOST, p.x, p.y, width_, height_, SWP_NOACTIVATE);
+  else
+    SetWindowPos(hwnd_, nullptr, 0, 0, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+  return CreateImage();
 }
 
-void SignWindow::Input(SignInput input) {
-  if (fullScreen() && sign_ && !sign_->Input(input)) End();
+WindowEvent SignWindow::WaitUntil(int64_t deadlineMs) {
+  using Kind = WindowEvent::Kind;
+  for (;;) {
+    if (!events_.empty()) {
+      const WindowEvent e = events_.front();
+      events_.pop_front();
+      return e;
+    }
+    if (!hwnd_ || !IsWindow(hwnd_)) return {Kind::kHostGone, {}};
+    const int64_t now = NowMs();
+    if (now >= deadlineMs) {
+      if (!fullScreen()) {
+        // A host that went away without destroying its child (its process
+        // was killed) sends no message: look before every tick.
+        if (!IsWindow(parent_)) return {Kind::kHostGone, {}};
+        const SIZE host = ClientSize(parent_);
+        if (host.cx != hostWidth_ || host.cy != hostHeight_) {
+          hostWidth_ = host.cx;
+          hostHeight_ = host.cy;
+          return {Kind::kResized, {0, 0, host.cx, host.cy}};
+        }
+      }
+      return {Kind::kDeadline, {}};
+    }
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadlineMs - now), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return {Kind::kEnd, {}};
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
 }
 
 LRESULT CALLBACK SignWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -210,12 +198,12 @@ LRESULT SignWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      Input(SignInput::kKey);
+      if (fullScreen()) Report(WindowEvent::Kind::kKey);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      Input(SignInput::kClick);
+      if (fullScreen()) Report(WindowEvent::Kind::kClick);
       return 0;
     case WM_MOUSEMOVE:
       if (fullScreen()) {
@@ -223,8 +211,16 @@ LRESULT SignWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         ClientToScreen(hwnd, &p);
         movePos_ = {p.x, p.y};
         moved_ = true;
+        Report(WindowEvent::Kind::kPointerMoved);
       }
       return 0;
+    case WM_DISPLAYCHANGE:
+      // A monitor plugged in or a new resolution: the saver follows the screen.
+      if (fullScreen())
+        Report(WindowEvent::Kind::kResized,
+               {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+      break;
     case WM_SETCURSOR:
       if (fullScreen()) {
         SetCursor(blank_);

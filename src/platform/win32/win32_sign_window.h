@@ -2,11 +2,15 @@
 // WS_POPUP window over the virtual screen, blank pointer) or the preview (a
 // WS_CHILD of the host's window that follows the host's size and ends when
 // the host goes, destroyed or not). Its image is a 32-bit top-down DIB
-// section the core draws into; presenting copies only the given rows.
+// section the core draws into; presenting copies only the given rows. It
+// waits for messages until the core's run loop's deadline and reports what
+// happened: keys, clicks, pointer moves, the host's or the screen's new size
+// (WM_DISPLAYCHANGE), the window or its host gone.
 #pragma once
 
 #include <windows.h>
 
+#include <deque>
 #include <memory>
 
 #include "display/sign_run.h"
@@ -26,21 +30,22 @@ class SignWindow : public dovorez::SignWindow {
   bool ok() const { return hwnd_ != nullptr && bits_ != nullptr; }
 
   PixelView image() override { return {bits_, width_, height_, width_}; }
-  void Run(Sign& sign) override;
   Point CursorPos() override;
   Point CaretPos() override;
   void Present(int top, int rows) override;
+  int64_t NowMs() override { return static_cast<int64_t>(GetTickCount64()); }
+  void Show() override;
+  WindowEvent WaitUntil(int64_t deadlineMs) override;
+  bool Resize(const Placement& p) override;
+  // The saver ends the process at once; the preview closes its window.
+  void SignOver() override;
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   bool fullScreen() const { return parent_ == nullptr; }
   bool CreateImage();
-  void Tick();
-  void Input(SignInput input);
-  // The sign is over: the saver ends the process at once, the preview closes.
-  void End();
-  void SetDelay(int ms);
+  void Report(WindowEvent::Kind kind, Placement area = {}) { events_.push_back({kind, area}); }
 
   HWND parent_;
   HWND hwnd_ = nullptr;
@@ -55,9 +60,7 @@ class SignWindow : public dovorez::SignWindow {
   HCURSOR blank_ = nullptr;
   bool moved_ = false;  // a WM_MOUSEMOVE arrived since the last CursorPos()
   Point movePos_;
-  Sign* sign_ = nullptr;
-  int delay_ = 0;
-  UINT_PTR timer_ = 0;
+  std::deque<WindowEvent> events_;  // reported by the window procedure, not yet handed out
 };
 
 class WindowSystem : public dovorez::WindowSystem {

@@ -89,7 +89,17 @@ SignWindow::SignWindow(Display* dpy, const SignWindowSpec& spec)
     return;
   }
   SetWindowName(dpy_, win_, spec.caption);
-  if (!fullScreen()) {
+  if (fullScreen()) {
+    // A monitor plugged in or a new resolution: the saver follows the screen.
+    screen_ = VirtualScreen(dpy_);
+    int errorBase = 0;
+    if (XRRQueryExtension(dpy_, &randrEventBase_, &errorBase))
+      XRRSelectInput(dpy_, RootWindow(dpy_, screen),
+                     RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
+    else
+      randrEventBase_ = -1;
+    XSelectInput(dpy_, RootWindow(dpy_, screen), StructureNotifyMask);
+  } else {
     XSelectInput(dpy_, parent_, StructureNotifyMask);
     if (auto r = WindowRect(dpy_, parent_)) {
       hostWidth_ = r->right - r->left;
@@ -226,74 +236,97 @@ void SignWindow::Present(int top, int rows) {
   }
 }
 
-bool SignWindow::Resize(Sign& sign, int hostWidth, int hostHeight) {
-  hostWidth_ = hostWidth;
-  hostHeight_ = hostHeight;
-  sign.Reshape(hostWidth, hostHeight);
-  const Placement p = sign.placement();
-  if (p.width <= 0 || p.height <= 0 || p.width > 32767 || p.height > 32767) return false;
-  if (unsynced_) {
-    XSync(dpy_, False);
-    unsynced_ = false;
-  }
+bool SignWindow::Resize(const Placement& p) {
+  Sync();
   DestroyImage();
   width_ = p.width;
   height_ = p.height;
-  XResizeWindow(dpy_, win_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+  if (fullScreen())
+    XMoveResizeWindow(dpy_, win_, p.x, p.y, static_cast<unsigned>(width_),
+                      static_cast<unsigned>(height_));
+  else
+    XResizeWindow(dpy_, win_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
   return CreateImage();
 }
 
-void SignWindow::Run(Sign& sign) {
-  if (!win_ || TerminationRequested()) return;
-  int delay = sign.Start(image());
-  Show();
+void SignWindow::Sync() {
+  if (!unsynced_) return;
+  XSync(dpy_, False);
+  unsynced_ = false;
+}
+
+int64_t SignWindow::NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::optional<WindowEvent> SignWindow::Translate(const XEvent& ev) {
+  using Kind = WindowEvent::Kind;
+  const Window root = DefaultRootWindow(dpy_);
+  switch (ev.type) {
+    case DestroyNotify:
+      if (ev.xdestroywindow.window == win_) {
+        win_ = 0;
+        return WindowEvent{Kind::kHostGone, {}};
+      }
+      if (!fullScreen() && ev.xdestroywindow.window == parent_)
+        return WindowEvent{Kind::kHostGone, {}};
+      return std::nullopt;
+    case ConfigureNotify:
+      if (!fullScreen() && ev.xconfigure.window == parent_ &&
+          (ev.xconfigure.width != hostWidth_ || ev.xconfigure.height != hostHeight_)) {
+        hostWidth_ = ev.xconfigure.width;
+        hostHeight_ = ev.xconfigure.height;
+        return WindowEvent{Kind::kResized, {0, 0, hostWidth_, hostHeight_}};
+      }
+      break;
+    case Expose:
+      if (ev.xexpose.count == 0) return WindowEvent{Kind::kExposed, {}};
+      return std::nullopt;
+    case KeyPress:
+      return WindowEvent{Kind::kKey, {}};
+    case ButtonPress:
+      return WindowEvent{Kind::kClick, {}};
+  }
+  if (fullScreen() &&
+      ((ev.type == ConfigureNotify && ev.xconfigure.window == root) ||
+       (randrEventBase_ >= 0 && (ev.type == randrEventBase_ + RRScreenChangeNotify ||
+                                 ev.type == randrEventBase_ + RRNotify)))) {
+    XRRUpdateConfiguration(const_cast<XEvent*>(&ev));
+    const Rect now = VirtualScreen(dpy_);
+    if (now == screen_) return std::nullopt;
+    screen_ = now;
+    return WindowEvent{Kind::kResized,
+                       {now.left, now.top, now.right - now.left, now.bottom - now.top}};
+  }
+  return std::nullopt;
+}
+
+WindowEvent SignWindow::WaitUntil(int64_t deadlineMs) {
+  using Kind = WindowEvent::Kind;
   const int xfd = ConnectionNumber(dpy_);
   const int sfd = TerminationPipe();
-  auto next = Clock::now() + std::chrono::milliseconds(delay);
-  while (delay > 0) {
+  for (;;) {
+    if (TerminationRequested()) return {Kind::kEnd, {}};
     while (XPending(dpy_)) {
       XEvent ev;
       XNextEvent(dpy_, &ev);
-      if (ev.type == DestroyNotify && ev.xdestroywindow.window == win_) {
-        win_ = 0;
-        return;
-      }
-      if (ev.type == DestroyNotify && !fullScreen() && ev.xdestroywindow.window == parent_) return;
-      if (ev.type == ConfigureNotify && !fullScreen() && ev.xconfigure.window == parent_ &&
-          (ev.xconfigure.width != hostWidth_ || ev.xconfigure.height != hostHeight_)) {
-        if (!Resize(sign, ev.xconfigure.width, ev.xconfigure.height)) return;
-        delay = sign.Start(image());
-        Present(0, height_);
-        next = Clock::now() + std::chrono::milliseconds(delay);
-      }
-      if (ev.type == Expose && ev.xexpose.count == 0) Present(0, height_);
-      if (ev.type == KeyPress && !sign.Input(SignInput::kKey)) return;
-      if (ev.type == ButtonPress && !sign.Input(SignInput::kClick)) return;
+      if (auto event = Translate(ev)) return *event;
     }
     if (TakeErrors() && !fullScreen() && !WindowRect(dpy_, parent_))
-      return;  // the host's window went away under us
-
-    const auto now = Clock::now();
-    if (now >= next) {
-      if (unsynced_) {  // the server has read the shared image before it changes
-        XSync(dpy_, False);
-        unsynced_ = false;
-      }
-      delay = sign.Tick();
-      const auto interval = std::chrono::milliseconds(delay);
-      next += interval;
-      if (now - next > interval) next = now + interval;  // fell behind: no burst
-      continue;
+      return {Kind::kHostGone, {}};  // the host's window went away under us
+    const int64_t now = NowMs();
+    if (now >= deadlineMs) {
+      Sync();  // the server has read the shared image before the next tick writes it
+      return {Kind::kDeadline, {}};
     }
     XFlush(dpy_);
     pollfd fds[2] = {{xfd, POLLIN, 0}, {sfd, POLLIN, 0}};
-    const int wait =
-        static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) +
-        1;
-    const int r = poll(fds, sfd >= 0 ? 2 : 1, std::max(0, wait));
-    if (TerminationRequested()) return;
-    if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) return;
+    const int r =
+        poll(fds, sfd >= 0 ? 2 : 1, static_cast<int>(std::min<int64_t>(deadlineMs - now, 60000)));
+    if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR)))
+      return {Kind::kEnd, {}};  // the display closed
   }
 }
 

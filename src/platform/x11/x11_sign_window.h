@@ -3,14 +3,18 @@
 // pointer grabbed) or embedded (a child of a host's window: the preview, or
 // XScreenSaver's window). Its image is the 32-bit pixel buffer the core draws
 // into; rows are shown with MIT-SHM where the server has it, XPutImage
-// otherwise. Ticks run on the monotonic clock and keep their pace without
-// drifting; SIGTERM, SIGINT and SIGHUP end the loop at once.
+// otherwise. It waits on the X connection and the termination signals until
+// the core's run loop's deadline (on the monotonic clock) and reports what
+// happened: keys, clicks, exposure, the host's or the screen's new size
+// (RandR: a monitor plugged in, a new resolution), the host window gone,
+// SIGTERM, SIGINT or SIGHUP.
 #pragma once
 
 #include "platform/x11/xlib.h"
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,19 +43,22 @@ class SignWindow : public dovorez::SignWindow {
   Window window() const { return win_; }
 
   PixelView image() override { return {pixels_, width_, height_, width_}; }
-  void Run(Sign& sign) override;
   Point CursorPos() override;
   Point CaretPos() override { return {}; }  // X has no caret: one that never moves
   void Present(int top, int rows) override;
+  int64_t NowMs() override;
+  void Show() override;
+  WindowEvent WaitUntil(int64_t deadlineMs) override;
+  bool Resize(const Placement& p) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
   bool fullScreen() const { return parent_ == 0; }
-  void Show();
   bool CreateImage();
   void DestroyImage();
-  // Follows the host's new size: a new window size and image for the sign.
-  bool Resize(Sign& sign, int hostWidth, int hostHeight);
+  // The server has read the shared image: the sign may write it again.
+  void Sync();
+  // What an X event means to the run loop, if anything.
+  std::optional<WindowEvent> Translate(const XEvent& ev);
 
   Display* dpy_;
   Window parent_;
@@ -67,6 +74,8 @@ class SignWindow : public dovorez::SignWindow {
   Pixel* pixels_ = nullptr;
   int width_ = 0, height_ = 0;
   int hostWidth_ = 0, hostHeight_ = 0;  // embedded: the host's size as last seen
+  Rect screen_{};                       // full screen: the virtual screen as last seen
+  int randrEventBase_ = -1;
 };
 
 class WindowSystem : public dovorez::WindowSystem {
