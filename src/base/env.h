@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/status.h"
@@ -51,6 +52,8 @@ class Env {
   // Creates the folder and any missing parents (private to the user where
   // the platform has permissions); a folder that is there already is fine.
   virtual Status CreateFolder(const std::string& path) = 0;
+  // The process's environment variable, or nullopt when it is not set.
+  virtual std::optional<std::string> Variable(const std::string& name) = 0;
 };
 
 // The platform's file system.

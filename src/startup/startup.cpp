@@ -7,9 +7,8 @@
 #include "base/trim.h"
 
 namespace dovorez {
-namespace {
 
-std::optional<uint64_t> ParseHandle(std::string_view text, bool hex) {
+std::optional<uint64_t> ParseWindowHandle(std::string_view text, bool hex) {
   std::string_view t = Trim(text);
   if (t.empty()) return std::nullopt;
   int base = 10;
@@ -33,7 +32,12 @@ std::optional<uint64_t> ParseHandle(std::string_view text, bool hex) {
   return v;
 }
 
-}  // namespace
+std::string ModeKey(std::string_view raw) {
+  std::string_view trimmed = raw.substr(std::min(raw.size(), raw.find_first_not_of(' ')));
+  std::string key(trimmed.substr(0, 2));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
 
 int32_t TwipsPerPixel(double dpi) {
   if (!(dpi > 0)) dpi = 96;
@@ -69,13 +73,11 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
   // 5. Interval.
   g.lngInterval = static_cast<int16_t>(SpeedIndex(g.settings) * 20 + 5);
   // 6. Mode key.
-  std::string_view trimmed = raw.substr(std::min(raw.size(), raw.find_first_not_of(' ')));
-  std::string key(trimmed.substr(0, 2));
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string key = ModeKey(raw);
   // 7. Dispatch.
   if (key == "/P") {
     std::string_view handleText = raw.size() > 3 ? raw.substr(3) : std::string_view();
-    auto h = ParseHandle(handleText, facts.hexHandles);
+    auto h = ParseWindowHandle(handleText, facts.hexHandles);
     if (!h) {
       d.mode = Mode::kError;
       d.error = std::string(

@@ -39,6 +39,7 @@ struct PlatformFacts {
   std::string programFolder;
   char pathSeparator = '\\';
   bool hexHandles = false;  // X window ids are often written 0x...
+  uint64_t rootWindow = 0;  // X: the root window, which -root fills
   // The rectangle in screen pixels of a window, or nullopt when none has that handle.
   std::function<std::optional<Rect>(uint64_t)> windowRect;
 };
@@ -53,6 +54,14 @@ struct StartupDecision {
 
 inline constexpr const char* kScreenCaption = "ZADUV Screen";
 inline constexpr const char* kSettingCaption = "DO Vorez Setting";
+
+// The mode key: the first two characters of the command line after its
+// leading spaces, upper-cased.
+std::string ModeKey(std::string_view rawCommandLine);
+
+// A window handle written as a whole number (with `hex`, also 0x...),
+// spaces around it ignored; nullopt for anything else.
+std::optional<uint64_t> ParseWindowHandle(std::string_view text, bool hex);
 
 // Logical units (1/1440 inch) per pixel at that many dots per inch.
 int32_t TwipsPerPixel(double dpi);

@@ -99,7 +99,12 @@ class MemEnv : public Env {
     folders.insert(path);
     return Status::Ok();
   }
-  std::map<std::string, std::string> files;
+  std::optional<std::string> Variable(const std::string& name) override {
+    auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<std::string, std::string> files, variables;
   std::set<std::string> hidden, unreadable, folders;
   bool failWrites = false;
   // Reads of the file that reach this offset fail, as on a bad disk sector.

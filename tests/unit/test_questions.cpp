@@ -220,6 +220,9 @@ class CountingEnv : public Env {
     return DefaultEnv().WriteFileAtomically(p, d);
   }
   Status CreateFolder(const std::string& p) override { return DefaultEnv().CreateFolder(p); }
+  std::optional<std::string> Variable(const std::string& n) override {
+    return DefaultEnv().Variable(n);
+  }
 
   uint64_t bytesRead = 0;
   // Called after each read, with the offset just read.

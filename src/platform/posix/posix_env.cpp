@@ -219,6 +219,12 @@ class PosixEnv : public Env {
     return Status::Ok();
   }
 
+  std::optional<std::string> Variable(const std::string& name) override {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+  }
+
  private:
   static bool IsRegular(const std::string& path) {
     struct stat st {};

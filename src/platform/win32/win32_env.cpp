@@ -191,6 +191,18 @@ class Win32Env : public Env {
       return FileStatus(path, GetLastError());
     return Status::Ok();
   }
+
+  // Read as Unicode, whatever the machine's code page.
+  std::optional<std::string> Variable(const std::string& name) override {
+    const std::wstring w = Utf8ToWide(name);
+    const DWORD n = GetEnvironmentVariableW(w.c_str(), nullptr, 0);
+    if (n == 0) return std::nullopt;
+    std::wstring value(n, L'\0');
+    const DWORD got = GetEnvironmentVariableW(w.c_str(), value.data(), n);
+    if (got == 0 || got >= n) return got == 0 ? std::optional<std::string>("") : std::nullopt;
+    value.resize(got);
+    return WideToUtf8(value);
+  }
 };
 
 }  // namespace

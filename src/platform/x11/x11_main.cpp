@@ -27,6 +27,7 @@
 #include "platform/x11/x11_sign_window.h"
 #include "startup/hack_options.h"
 #include "startup/keyfile_store.h"
+#include "startup/launch.h"
 
 using namespace dovorez;
 
@@ -38,23 +39,6 @@ std::string ProgramFolder(const char* argv0) {
   std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::optional<unsigned long> ParseWindowId(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long v = std::strtoul(text.c_str(), &end, 0);  // decimal or 0x-hex
-  if (errno || *end || v == 0) return std::nullopt;
-  return v;
-}
-
-// The mode key as start-up reads it: the first two characters after leading
-// spaces, upper-cased.
-std::string ModeKey(std::string_view raw) {
-  std::string key(Trim(raw).substr(0, 2));
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
 }
 
 void Report(const std::string& text, bool box) {
@@ -72,30 +56,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& m : opts.messages) std::cerr << "dovorez: " << m << "\n";
-  // XScreenSaver's conventions come first.
-  std::optional<std::string> xssWindow;
-  bool xssRoot = false;
-  std::string raw;
-  const std::vector<std::string>& args = opts.rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    // XScreenSaver 6 writes its options with two dashes; older ones with one.
-    if (a == "-root" || a == "--root") {
-      xssRoot = true;
-    } else if ((a == "-window-id" || a == "--window-id") && i + 1 < args.size()) {
-      xssWindow = args[++i];
-    } else {
-      if (!raw.empty()) raw += ' ';
-      raw += a;
-    }
-  }
-  const std::string key = ModeKey(raw);
-  const bool modeKey = key == "/S" || key == "/P" || key == "/C";
-  // The daemon's variable says where to draw only when no mode of our own was asked for.
-  const char* envWindow = std::getenv("XSCREENSAVER_WINDOW");
-  if (!xssWindow && !modeKey && envWindow && *envWindow) xssWindow = envWindow;
-  const bool xss = xssWindow || xssRoot;
-  const bool boxes = !xss && key != "/P";
+  const LaunchRequest request = ReadLaunchRequest(opts.rest, DefaultEnv());
+  const bool xss = request.insideXScreenSaver();
+  const bool boxes = request.boxesAllowed;
 
   x11::Connection conn;
   if (!conn.ok()) {
@@ -105,35 +68,8 @@ int main(int argc, char** argv) {
   }
   Display* dpy = conn.dpy();
 
-  std::optional<Window> inside;
-  if (xss) {
-    if (xssWindow) {
-      auto id = ParseWindowId(*xssWindow);
-      if (!id || !x11::WindowRect(dpy, *id)) {
-        std::cerr << "dovorez: no window " << QuoteForMessage(*xssWindow)
-                  << " to draw in (expected a window id, decimal or 0x-hex).\n";
-        return 2;
-      }
-      inside = static_cast<Window>(*id);
-    } else {
-      inside = DefaultRootWindow(dpy);
-    }
-  }
-
   PlatformFacts facts;
-  x11::InstanceClaim claim;
-  if (!xss) {  // inside XScreenSaver the daemon decides what runs
-    x11::ServerGrab grab(dpy);
-    facts.saverWindowExists =
-        x11::TopLevelWindowNamed(dpy, kScreenCaption) || grab.Owned(x11::kSaverSelection);
-    facts.settingsWindowExists =
-        x11::TopLevelWindowNamed(dpy, kSettingCaption) || grab.Owned(x11::kSettingSelection);
-    if (!facts.saverWindowExists && !facts.settingsWindowExists &&
-        (key == "/S" || key == "/C" || key.empty()))
-      claim = grab.Claim(key == "/S" ? x11::kSaverSelection : x11::kSettingSelection);
-  }
-  Rect screen = inside ? x11::WindowRect(dpy, *inside).value_or(Rect{}) : x11::VirtualScreen(dpy);
-  if (inside) screen = {0, 0, screen.right - screen.left, screen.bottom - screen.top};
+  const Rect screen = x11::VirtualScreen(dpy);
   facts.virtualX = screen.left;
   facts.virtualY = screen.top;
   facts.virtualWidth = screen.right - screen.left;
@@ -143,15 +79,34 @@ int main(int argc, char** argv) {
   facts.programFolder = ProgramFolder(argv[0]);
   facts.pathSeparator = '/';
   facts.hexHandles = true;
+  facts.rootWindow = DefaultRootWindow(dpy);
   facts.windowRect = [dpy](uint64_t h) { return x11::WindowRect(dpy, static_cast<Window>(h)); };
+
+  // Looking for a running copy and claiming this start's place happen under
+  // one server grab, so of two starts a few milliseconds apart exactly one wins.
+  x11::InstanceClaim claim;
+  std::optional<x11::ServerGrab> grab;
+  if (!xss) {
+    grab.emplace(dpy);
+    facts.saverWindowExists =
+        x11::TopLevelWindowNamed(dpy, kScreenCaption) || grab->Owned(x11::kSaverSelection);
+    facts.settingsWindowExists =
+        x11::TopLevelWindowNamed(dpy, kSettingCaption) || grab->Owned(x11::kSettingSelection);
+    if (!facts.saverWindowExists && !facts.settingsWindowExists &&
+        request.claim != LaunchRequest::Claim::kNone)
+      claim = grab->Claim(request.claim == LaunchRequest::Claim::kSaver ? x11::kSaverSelection
+                                                                        : x11::kSettingSelection);
+    grab.reset();
+  }
 
   KeyFileStore store(DefaultEnv(), DefaultKeyFilePath());
   Settings stored;  // what the settings window shows and saves: never this run's options
-  StartupDecision d = DecideStartup(xss ? std::string("/s") : raw, facts, [&] {
+  const LaunchDecision launch = DecideLaunch(request, facts, [&] {
     Result<Settings> s = LoadSettings(store);
     if (s.ok()) stored = s.value();
     return s.ok() ? Result<Settings>(ApplyOverrides(stored, opts.overrides)) : s;
   });
+  StartupDecision d = launch.startup;
   Status run;
   switch (d.mode) {
     case Mode::kAlreadyRunning:
@@ -159,7 +114,7 @@ int main(int argc, char** argv) {
     case Mode::kNone:
       // As the screen-saver command line says, an unknown mode does nothing;
       // a person who mistyped an option is told why nothing happened.
-      std::cerr << "dovorez: nothing to do for \"" << QuoteForMessage(raw)
+      std::cerr << "dovorez: nothing to do for \"" << QuoteForMessage(request.commandLine)
                 << "\" (see dovorez --help).\n";
       return 0;
     case Mode::kError:
@@ -174,7 +129,7 @@ int main(int argc, char** argv) {
       Messages messages(xss ? static_cast<MessageBoxHost&>(stderrBoxes) : gtkBoxes);
       x11::WindowSystem windows(dpy);
       auto text = MakeFreeTypeRasteriser();
-      run = RunScreen(d.globals, windows, *text, DefaultEnv(), messages, inside.value_or(0));
+      run = RunScreen(d.globals, windows, *text, DefaultEnv(), messages, launch.inside);
       break;
     }
     case Mode::kPreview: {
