@@ -21,6 +21,9 @@ class PlainBackBuffer : public BackBuffer {
   void CopyOut(PixelView window, int top, int rows) override {
     CopyRect(window, 0, top, width_, rows, s_.view(), 0, top);
   }
+  void CopyOutRect(PixelView window, int x, int y, int w, int h) override {
+    CopyRect(window, x, y, w, h, s_.view(), x, y);
+  }
 
  private:
   Surface s_;
@@ -117,7 +120,7 @@ class RingBackBuffer : public BackBuffer {
     int w = std::min(width_, window.width);
     int runStart = -1;
     for (int y = y0; y <= y1; ++y) {
-      const bool copy = y < y1 && (settle_ < 0 || shown_[y] < written_[y] + settle_);
+      const bool copy = y < y1 && RowChanging(y);
       if (copy) {
         CopyRow(window, y, w);
         if (runStart < 0) runStart = y;
@@ -126,6 +129,28 @@ class RingBackBuffer : public BackBuffer {
         runStart = -1;
       }
     }
+  }
+
+  void CopyOutRect(PixelView window, int x, int y, int w, int h) override {
+    CopyClip c = ClipCopy(window.width, window.height, x, y, w, h, width_, height_, x, y);
+    if (c.empty()) return;
+    const PixelView v = s_.view();
+    for (int j = c.j0; j < c.j1; ++j) {
+      const int row = y + j;
+      CatchUp(row);
+      Pixel* to = window.Row(row);
+      const Pixel* from = v.Row(row);
+      ForPieces(row, x + c.i0, x + c.i1, [&](int phys, int logical, int len) {
+        std::memcpy(to + logical, from + phys, sizeof(Pixel) * len);
+      });
+    }
+  }
+
+  bool RowChanging(int y) const override {
+    return y >= 0 && y < height_ && (settle_ < 0 || shown_[y] < written_[y] + settle_);
+  }
+  void MarkShown(int y) override {
+    if (y >= 0 && y < height_) shown_[y] = ticks_;
   }
 
  private:

@@ -39,6 +39,16 @@ class BackBuffer {
     CopyOut(window, top, rows);
     present(top, rows);
   }
+  // A rectangle of the buffer to the same place of `window` (clipped to
+  // both). The rows do not count as shown: the rest of them reaches the
+  // screen another way (moved there by the display).
+  virtual void CopyOutRect(PixelView window, int x, int y, int w, int h) = 0;
+  // Whether row y may differ from what it was when last shown (copied out,
+  // or marked shown): false only where the buffer knows the row has not
+  // changed since.
+  virtual bool RowChanging(int y) const { return y >= 0; }
+  // Row y reached the screen as the buffer holds it now.
+  virtual void MarkShown(int /*y*/) {}
 
  protected:
   BackBuffer(int w, int h) : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h) {}

@@ -29,12 +29,25 @@ class MemoryWindow : public SignWindow {
 
   Point CursorPos() override { return cursor; }
   Point CaretPos() override { return caret; }
-  void Present(int top, int rows) override {
+  void Present(int top, int rows) override { PresentRect(0, top, image_.width(), rows); }
+  void PresentRect(int x, int y, int width, int height) override {
     ++presents;
-    lastTop = top;
-    lastRows = rows;
-    if (keepScreen) CopyRect(screen_.view(), 0, top, image_.width(), rows, image_.view(), 0, top);
+    lastTop = y;
+    lastRows = height;
+    Touch(y, height);
+    const CopyClip c = ClipCopy(image_.width(), image_.height(), x, y, width, height,
+                                image_.width(), image_.height(), x, y);
+    if (!c.empty()) bytesSent += 4LL * (c.i1 - c.i0) * (c.j1 - c.j0);
+    if (keepScreen) CopyRect(screen_.view(), x, y, width, height, image_.view(), x, y);
   }
+  // What a display server does: the screen copies onto itself.
+  void ScrollRows(int top, int rows, int shift, int width) override {
+    ++moves;
+    Touch(top, rows);
+    if (keepScreen) CopyRect(screen_.view(), 0, top, width, rows, screen_.view(), shift, top);
+  }
+  // Forgets what the screen showed, as a window covered and uncovered does.
+  void LoseScreen() { Fill(screen_.view(), kBlack); }
 
   int64_t NowMs() override { return now_; }
   void Show() override { ++shows; }
@@ -63,6 +76,7 @@ class MemoryWindow : public SignWindow {
       const Scripted next = script_.front();
       script_.pop_front();
       now_ = std::max(now_, next.atMs);
+      if (next.event.kind == WindowEvent::Kind::kExposed) LoseScreen();
       return next.event;
     }
     if (deadlineMs > endMs_) return {WindowEvent::Kind::kEnd, {}};
@@ -106,6 +120,13 @@ class MemoryWindow : public SignWindow {
   bool keepScreen = true;  // false: presenting costs nothing (benchmarks)
   bool refuseResize = false;
   int presents = 0, lastTop = 0, lastRows = 0, shows = 0, resizes = 0;
+  int moves = 0;            // ScrollRows calls
+  long long bytesSent = 0;  // pixels' bytes handed to the screen (not moved on it)
+  int touchedTop = INT_MAX, touchedBottom = INT_MIN;  // rows presented or moved since reset
+  void ResetTouched() {
+    touchedTop = INT_MAX;
+    touchedBottom = INT_MIN;
+  }
   bool signOver = false;
   int delay = 0;  // what the sign last asked to wait; 0 once it is over
   RunEnd end = RunEnd::kSignOver;
@@ -113,6 +134,11 @@ class MemoryWindow : public SignWindow {
   std::vector<int64_t> tickTimes;
 
  private:
+  void Touch(int top, int rows) {
+    if (rows <= 0) return;
+    touchedTop = std::min(touchedTop, top);
+    touchedBottom = std::max(touchedBottom, top + rows);
+  }
   struct Scripted {
     int64_t atMs;
     WindowEvent event;

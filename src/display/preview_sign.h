@@ -29,6 +29,10 @@ class PreviewSign : public Sign {
   int Start(PixelView image) override;
   int Tick() override;
   bool Input(SignInput) override { return true; }  // input is the host's
+  // Every tick copies the whole picture into the window image.
+  void Repaint() override {
+    if (font_) host_.Present(0, s_.lngScrH);
+  }
   void Reshape(int width, int height) override;
 
   const State& state() const { return s_; }

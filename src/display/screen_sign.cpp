@@ -57,6 +57,7 @@ int ScreenSign::Start(PixelView image) {
   // Background by doubling: one column of unlit lamps, then that column across.
   for (int y = 0; y <= s_.lngScrH; y += 10) Tile(67, 0, y);
   for (int x = 0; x <= s_.lngRightX + 10; x += 10) back_->CopyWithin(0, 0, 10, s_.lngScrH, x, 0);
+  screenInSync_.assign(static_cast<size_t>(std::max(0, s_.lngScrH)), 0);
   return Interval();
 }
 
@@ -98,9 +99,72 @@ int ScreenSign::Tick() {
   return Interval();
 }
 
+void ScreenSign::CopyOutRows(int top, int rows) {
+  back_->CopyOut(window_, top, rows);
+  traffic_.imageBytes += 4LL * s_.lngScrW * rows;
+  std::fill_n(screenInSync_.begin() + top, rows, 1);
+}
+
 void ScreenSign::PresentAll() {
-  back_->CopyOut(window_, 0, s_.lngScrH);
+  if (s_.lngScrH <= 0) return;
+  CopyOutRows(0, s_.lngScrH);
   host_.Present(0, s_.lngScrH);
+}
+
+void ScreenSign::Repaint() {
+  if (back_ && s_.phase != Phase::kOver) PresentAll();
+}
+
+void ScreenSign::PresentBand() {
+  if (options_.plainBackBuffer) {  // the whole band, every tick
+    back_->CopyOut(window_, s_.lngUpdTop, s_.lngUpdH);
+    host_.Present(s_.lngUpdTop, s_.lngUpdH);
+    return;
+  }
+  if (options_.wholeChangedRows) {
+    back_->CopyOutChanged(window_, s_.lngUpdTop, s_.lngUpdH, [&](int top, int rows) {
+      traffic_.imageBytes += 4LL * s_.lngScrW * rows;
+      host_.Present(top, rows);
+    });
+    return;
+  }
+  const int height = s_.lngScrH, width = s_.lngScrW;
+  const int top = std::clamp(s_.lngUpdTop, 0, height);
+  const int bottom =
+      static_cast<int>(std::clamp(1LL * s_.lngUpdTop + s_.lngUpdH, 1LL * top, 1LL * height));
+  std::fill(screenInSync_.begin(), screenInSync_.begin() + top, 0);
+  std::fill(screenInSync_.begin() + bottom, screenInSync_.end(), 0);
+  // The display's copy is the back buffer's scroll, clipped the same way.
+  const int shift = 10 * s_.lngStep;
+  const int moveWidth = std::max(0, std::min(s_.lngRightX, width - shift));
+  const int feedX0 = std::max(0, s_.lngRightX - shift),
+            feedX1 = std::min(width, s_.lngRightX - shift + 30);
+  const long long feedTop = s_.lngLineTop, feedBottom = s_.lngLineTop + 10LL * (s_.lngTextH + 1);
+  enum class Way : uint8_t { kKeep, kScroll, kWhole };
+  auto wayOf = [&](int y) {
+    if (!screenInSync_[static_cast<size_t>(y)]) return Way::kWhole;
+    return back_->RowChanging(y) ? Way::kScroll : Way::kKeep;
+  };
+  for (int y = top; y < bottom;) {
+    const Way way = wayOf(y);
+    int end = y + 1;
+    while (end < bottom && wayOf(end) == way) ++end;
+    if (way == Way::kWhole) {
+      CopyOutRows(y, end - y);
+      host_.Present(y, end - y);
+    } else if (way == Way::kScroll) {
+      if (moveWidth > 0 && shift > 0) host_.ScrollRows(y, end - y, shift, moveWidth);
+      for (int r = y; r < end; ++r) back_->MarkShown(r);
+      const int fedTop = static_cast<int>(std::max<long long>(y, feedTop));
+      const int fedBottom = static_cast<int>(std::min<long long>(end, feedBottom));
+      if (fedTop < fedBottom && feedX0 < feedX1) {
+        back_->CopyOutRect(window_, feedX0, fedTop, feedX1 - feedX0, fedBottom - fedTop);
+        traffic_.imageBytes += 4LL * (feedX1 - feedX0) * (fedBottom - fedTop);
+        host_.PresentRect(feedX0, fedTop, feedX1 - feedX0, fedBottom - fedTop);
+      }
+    }
+    y = end;
+  }
 }
 
 void ScreenSign::IntroTick() {
@@ -182,8 +246,7 @@ void ScreenSign::TickerTick() {
             (Black(glyph_, s_.lngColPos + 3, y) ? 4 : 0);
     back_->CopyIn(tiles_.view(), s_.lngStripX, 16 + 10 * p, 30, 10, feedX, s_.lngLineTop + 10 * y);
   }
-  back_->CopyOutChanged(window_, s_.lngUpdTop, s_.lngUpdH,
-                        [&](int top, int rows) { host_.Present(top, rows); });
+  PresentBand();
   s_.lngColPos += s_.lngStep;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/env.h"
 #include "base/random.h"
@@ -26,8 +27,18 @@ struct ScreenOptions {
   uint64_t seed = 0;
   // False inside XScreenSaver: the daemon watches the input, not the sign.
   bool watchInput = true;
-  // The straightforward back buffer that moves every pixel on every tick.
+  // The straightforward algorithm, the reference the fast one is held to: a
+  // back buffer that moves every pixel on every tick, and the whole band
+  // copied into the window image and shown on every tick.
   bool plainBackBuffer = false;
+  // The fast back buffer, but the band's changed rows copied and shown whole
+  // (no scrolling on the screen): for measuring what server-side scrolling saves.
+  bool wholeChangedRows = false;
+};
+
+// What a sign has written into its window image and handed to the screen.
+struct SignTraffic {
+  long long imageBytes = 0;
 };
 
 class ScreenSign : public Sign {
@@ -61,11 +72,13 @@ class ScreenSign : public Sign {
   int Tick() override;
   bool Input(SignInput) override;
   void Reshape(int width, int height) override;
+  void Repaint() override;
 
   const State& state() const { return s_; }
   const QuestionTable& questions() const { return table_; }
   const Surface& tiles() const { return tiles_; }
   const Surface& glyphCanvas() const { return glyph_; }
+  const SignTraffic& traffic() const { return traffic_; }
   // Takes the next character (a new record and line when a question starts).
   void NextChar();
 
@@ -79,6 +92,11 @@ class ScreenSign : public Sign {
     return p && *p == kBlack;
   }
   void PresentAll();
+  // The ticker's band: rows the screen shows as the back buffer held them
+  // before this tick are scrolled by the display and get only their fed
+  // columns; rows it does not (just come into the band) are sent whole.
+  void PresentBand();
+  void CopyOutRows(int top, int rows);
   int Interval() const;
 
   const Globals& g_;
@@ -96,6 +114,10 @@ class ScreenSign : public Sign {
   Surface glyph_;  // Picture1
   Surface title_;  // Picture2
   std::unique_ptr<Font> displayFont_, titleFont_;
+  // Per row: the screen shows it as the back buffer holds it. Rows outside
+  // the band go on scrolling in the buffer but not on the screen.
+  std::vector<uint8_t> screenInSync_;
+  SignTraffic traffic_;
 };
 
 }  // namespace dovorez

@@ -42,7 +42,10 @@ inline double DotsPerInch(int32_t twipsPerPixel) {
   return 1440.0 / (twipsPerPixel > 0 ? twipsPerPixel : 15);
 }
 
-// What a sign asks of the window that shows it.
+// What a sign asks of the window that shows it. A sign tells its window what
+// changed in terms a display server understands: pixels that moved on the
+// screen (the display copies them onto themselves; nothing is sent) and
+// rectangles of the window image that are new (sent).
 class SignHost {
  public:
   virtual ~SignHost() = default;
@@ -50,6 +53,12 @@ class SignHost {
   virtual Point CaretPos() = 0;
   // Rows [top, top + rows) of the window image have changed: show them now.
   virtual void Present(int top, int rows) = 0;
+  // The rectangle of the window image is new: show it now.
+  virtual void PresentRect(int x, int y, int width, int height) = 0;
+  // On the screen, in rows [top, top + rows), the pixels of columns
+  // [shift, shift + width) move to [0, width), as a block copy would. The
+  // window image is not read: the screen already shows those pixels.
+  virtual void ScrollRows(int top, int rows, int shift, int width) = 0;
 };
 
 enum class SignInput { kKey, kClick, kPointerMoved };
@@ -69,6 +78,10 @@ class Sign {
   // The area the sign fills is now width x height pixels: placement() follows,
   // and the window gives the sign a new image through Start.
   virtual void Reshape(int width, int height) = 0;
+  // The screen lost what the window showed (covered and uncovered): draw
+  // the whole picture into the window image again and show it, whatever the
+  // image held.
+  virtual void Repaint() = 0;
 };
 
 }  // namespace dovorez

@@ -71,7 +71,7 @@ RunResult RunSign(Sign& sign, SignWindow& window) {
         break;
       }
       case WindowEvent::Kind::kExposed:
-        window.Present(0, window.image().height);
+        sign.Repaint();
         break;
       case WindowEvent::Kind::kHostGone:
         return {RunEnd::kHostGone, delay};

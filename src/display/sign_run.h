@@ -65,7 +65,7 @@ struct RunResult {
 // Starts the sign in the window, shows it, and runs it: a tick at each
 // deadline, keeping the pace without drifting and without a burst of ticks
 // after falling behind; input to the sign; a new size restarts the sign in a
-// new image; an exposed window is shown again. Runs until the sign is over,
+// new image; an exposed window is drawn again by the sign. Runs until the sign is over,
 // the window or its host goes away, or the process is told to end.
 RunResult RunSign(Sign& sign, SignWindow& window);
 

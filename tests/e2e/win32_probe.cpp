@@ -6,6 +6,9 @@
 //   win32_probe geometry        prints a report for dialog_check (see there)
 //   win32_probe dpichange DPI   sends WM_DPICHANGED for DPI with the suggested
 //                               rectangle, then prints the report
+//   win32_probe displaymode W H changes the screen's resolution, as a person
+//                               does in the display settings (every top-level
+//                               window then gets WM_DISPLAYCHANGE)
 // Control names come from the layout table: the window numbers its controls
 // 100 plus their row.
 #include <windows.h>
@@ -91,6 +94,16 @@ bool SendDpiChange(HWND w, int dpi) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  if (std::string(argv[1]) == "displaymode" && argc >= 4) {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(std::atoi(argv[2]));
+    mode.dmPelsHeight = static_cast<DWORD>(std::atoi(argv[3]));
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG r = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+    if (r != DISP_CHANGE_SUCCESSFUL) std::fprintf(stderr, "ChangeDisplaySettingsEx: %ld\n", r);
+    return r == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+  }
   HWND w = FindWindowW(nullptr, Utf8ToWide(kSettingCaption).c_str());
   if (!w) {
     std::fprintf(stderr, "no window captioned %s\n", kSettingCaption);

@@ -474,8 +474,9 @@ TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtEverySpeed) {
   }
 }
 
-// The rows presented lie in the band from the upper to the lower of the
-// current and the previous line; the plain buffer presents the whole band.
+// The rows presented or scrolled lie in the band from the upper to the lower
+// of the current and the previous line; the plain algorithm presents the
+// whole band.
 TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
   for (bool plain : {true, false}) {
     ScreenRun run(ScreenGlobals(300, 400), {1, true, plain});
@@ -483,17 +484,18 @@ TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
     int previous = 0, line = run.s().lngLineTop;  // the title's top row
     const int lineRows = 10 * 32;
     for (int i = 0; i < 300; ++i) {
-      const int before = run.window.presents;
+      const int before = run.window.presents + run.window.moves;
       const bool newQuestion = run.s().bytMode == 0 && run.s().lngColPos > run.s().lngCharW;
+      run.window.ResetTouched();
       run.Tick();
       if (newQuestion) {
         previous = line;
         line = run.s().lngLineTop;
       }
-      if (run.window.presents == before) continue;  // nothing in the band changed
+      if (run.window.presents + run.window.moves == before) continue;  // nothing changed
       const int top = std::min(previous, line), bottom = std::max(previous, line) + lineRows;
-      EXPECT_GE(run.window.lastTop, top);
-      EXPECT_LE(run.window.lastTop + run.window.lastRows, bottom);
+      EXPECT_GE(run.window.touchedTop, top);
+      EXPECT_LE(run.window.touchedBottom, bottom);
       if (plain) {
         EXPECT_EQ(run.window.lastTop, top);
         EXPECT_EQ(run.window.lastRows, bottom - top);
@@ -516,11 +518,11 @@ TEST(ScreenSign, EndsOnAnyPointerOrCaretMoveAtTheNextTickAndAtOnceOnInput) {
       EXPECT_FALSE(run.sign.Input(SignInput::kKey));
     }
     EXPECT_EQ(run.s().phase == ScreenSign::Phase::kOver, w == kClick || w == kKey) << w;
-    int presents = run.window.presents;
+    const int outputs = run.window.presents + run.window.moves;
     run.Tick();
     EXPECT_EQ(run.delay == 0, w != kNothing) << w;  // a tick of an ended sign asks for no more
     if (w != kNothing) {
-      EXPECT_EQ(run.window.presents, presents);  // no drawing once it has ended
+      EXPECT_EQ(run.window.presents + run.window.moves, outputs);  // no drawing once it has ended
     }
   }
 }
@@ -590,6 +592,33 @@ TEST(ScreenSign, RingBackBufferShowsExactlyWhatThePlainOneShows) {
             << w << "x" << h << " speed " << int(spd) << " tick " << t;
       }
     }
+  }
+}
+
+// On a wide screen short questions leave their text on the screen after
+// their line has left the band (the screen stops following it while the
+// buffer goes on scrolling it); when a later line brings those rows back into
+// the band they are sent whole, never scrolled from what the screen shows.
+TEST(ScreenSign, RowsThatComeBackIntoTheBandAreSentWhole) {
+  test::MemEnv env;
+  for (const char* q : {"あ", "い", "う"}) env.files["q.kxd"] += Record(q, "え");
+  for (uint8_t spd : {0, 2}) {
+    Settings s = Speed(spd);
+    s.strFilePath = "q.kxd";
+    s.bytFontSize = 0;
+    ScreenRun fast(ScreenGlobals(1800, 230, s), {7, true, false}, &env);
+    ScreenRun plain(ScreenGlobals(1800, 230, s), {7, true, true}, &env);
+    const PixelView a = fast.window.screen().view(), b = plain.window.screen().view();
+    int lines = 0;
+    for (int t = 0; t < 800; ++t) {
+      const int line = fast.s().lngLineTop;
+      fast.Tick();
+      plain.Tick();
+      lines += fast.s().lngLineTop != line;
+      ASSERT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0)
+          << "speed " << int(spd) << " tick " << t;
+    }
+    EXPECT_GT(lines, 5) << "speed " << int(spd);  // many lines, at several heights
   }
 }
 

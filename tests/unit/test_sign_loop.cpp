@@ -44,6 +44,7 @@ class ScriptedSign : public Sign {
     placement_.height = height;
     log.push_back("reshape " + std::to_string(width) + "x" + std::to_string(height));
   }
+  void Repaint() override { log.push_back("repaint"); }
   std::vector<std::string> log;
 
  private:
@@ -216,17 +217,40 @@ TEST(SignLoop, ANewSizeInTheIntroRestartsTheSignAtThatSize) {
   EXPECT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0);
 }
 
-// Exposure shows the whole image again; the host going away, being told to
-// end, and a size the window cannot take each end the run with their reason.
+// A screen that lost its pixels in the middle of the scroll (covered and
+// uncovered) is drawn again from the back buffer, whatever the window image
+// held: afterwards the screen is the plain algorithm's again, tick for tick.
+TEST(SignLoop, AnExposedScreenIsDrawnAgainFromTheBackBuffer) {
+  for (uint8_t speed : {0, 1, 2}) {
+    Settings s;
+    s.bytScrollSpd = speed;
+    const Globals g = ScreenGlobals(503, 317, s);
+    test::ScreenRun fast(g, {9, true, false});
+    test::ScreenRun plain(g, {9, true, true});
+    const int intro = plain.RunIntro();
+    const int64_t introEnd = 100LL * intro;
+    for (int64_t at : {introEnd + 1025, introEnd + 3075, introEnd + 3125, introEnd + 9990})
+      fast.window.Script(at, {Kind::kExposed, {}});
+    const int ticks = 220;
+    for (int i = 0; i < ticks; ++i) plain.Tick();
+    fast.window.RunUntil(fast.sign, introEnd + 50LL * ticks);
+    ASSERT_EQ(fast.window.tickTimes.size(), static_cast<size_t>(intro + ticks));
+    const PixelView a = fast.window.screen().view(), b = plain.window.screen().view();
+    EXPECT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0)
+        << "speed " << int(speed);
+  }
+}
+
+// Exposure has the sign draw the whole picture again; the host going away,
+// being told to end, and a size the window cannot take each end the run with
+// their reason.
 TEST(SignLoop, ExposureAndEveryWayARunEnds) {
   {
     ScriptedSign sign(std::vector<int>(10, 50));
     MemoryWindow window(sign.placement());
     window.Script(70, {Kind::kExposed, {}});
     window.RunUntil(sign, 100);
-    EXPECT_EQ(window.presents, 1);
-    EXPECT_EQ(window.lastTop, 0);
-    EXPECT_EQ(window.lastRows, 3);
+    EXPECT_EQ(sign.log, (std::vector<std::string>{"start 4x3", "repaint"}));
   }
   struct Case {
     const char* what;

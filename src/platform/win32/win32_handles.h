@@ -57,6 +57,7 @@ using UniqueFile = Unique<HANDLE, nullptr, CloseKernel>;
 using UniqueKey = Unique<HKEY, nullptr, CloseKey>;
 using UniqueFont = Unique<HFONT, nullptr, DeleteGdi>;
 using UniqueBitmap = Unique<HBITMAP, nullptr, DeleteGdi>;
+using UniqueRegion = Unique<HRGN, nullptr, DeleteGdi>;
 using UniqueMemoryDc = Unique<HDC, nullptr, DeleteMemoryDc>;
 
 // An object selected into a device context for a scope: the one it replaced

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_sign_window.h"
 
+#include <algorithm>
+
 #include "base/utf8.h"
 #include "platform/win32/win32_dc.h"
 #include "resources/resource.h"
@@ -99,10 +101,28 @@ Point SignWindow::CaretPos() {
   return {p.x, p.y};
 }
 
-void SignWindow::Present(int top, int rows) {
-  int y0 = top < 0 ? 0 : top, y1 = top + rows > height_ ? height_ : top + rows;
-  if (!hwnd_ || y1 <= y0) return;
-  BitBlt(WindowDc(hwnd_), 0, y0, width_, y1 - y0, memDc_.get(), 0, y0, SRCCOPY);
+void SignWindow::PresentRect(int x, int y, int width, int height) {
+  const int x0 = std::max(0, x), x1 = std::min(width_, x + width);
+  const int y0 = std::max(0, y), y1 = std::min(height_, y + height);
+  if (!hwnd_ || x1 <= x0 || y1 <= y0) return;
+  BitBlt(WindowDc(hwnd_), x0, y0, x1 - x0, y1 - y0, memDc_.get(), x0, y0, SRCCOPY);
+}
+
+void SignWindow::ScrollRows(int top, int rows, int shift, int width) {
+  const int y0 = std::max(0, top), y1 = std::min(height_, top + rows);
+  const int w = std::min(width, width_ - shift);
+  if (!hwnd_ || y1 <= y0 || w <= 0 || shift < 0) return;
+  const RECT scroll{0, y0, shift + w, y1};
+  const RECT clip{0, y0, w, y1};
+  UniqueRegion uncovered(CreateRectRgn(0, 0, 0, 0));
+  {
+    WindowDc dc(hwnd_);
+    ScrollDC(dc, -shift, 0, &scroll, &clip, uncovered.get(), nullptr);
+  }
+  // Parts whose source the screen did not hold are painted again.
+  RECT box{};
+  if (uncovered && GetRgnBox(uncovered.get(), &box) != NULLREGION)
+    InvalidateRgn(hwnd_, uncovered.get(), FALSE);
 }
 
 // The saver is over: the process ends here and now, so no later tick or input
@@ -188,12 +208,12 @@ LRESULT CALLBACK SignWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT SignWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
+      // The window image holds only what was new at each tick (the rest was
+      // scrolled on the screen): the sign draws the whole picture again.
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, memDc_.get(), ps.rcPaint.left, ps.rcPaint.top,
-             SRCCOPY);
+      BeginPaint(hwnd, &ps);
       EndPaint(hwnd, &ps);
+      Report(WindowEvent::Kind::kExposed);
       return 0;
     }
     case WM_KEYDOWN:

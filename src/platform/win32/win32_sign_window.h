@@ -2,7 +2,9 @@
 // WS_POPUP window over the virtual screen, blank pointer) or the preview (a
 // WS_CHILD of the host's window that follows the host's size and ends when
 // the host goes, destroyed or not). Its image is a 32-bit top-down DIB
-// section the core draws into; presenting copies only the given rows. It
+// section the core draws into; presenting copies only the given rectangles,
+// and scrolled rows are copied by the window onto itself (ScrollDC: what it
+// cannot copy, a covered part, is painted again by the sign). It
 // waits for messages until the core's run loop's deadline and reports what
 // happened: keys, clicks, pointer moves, the host's or the screen's new size
 // (WM_DISPLAYCHANGE), the window or its host gone.
@@ -32,7 +34,9 @@ class SignWindow : public dovorez::SignWindow {
   PixelView image() override { return {bits_, width_, height_, width_}; }
   Point CursorPos() override;
   Point CaretPos() override;
-  void Present(int top, int rows) override;
+  void Present(int top, int rows) override { PresentRect(0, top, width_, rows); }
+  void PresentRect(int x, int y, int width, int height) override;
+  void ScrollRows(int top, int rows, int shift, int width) override;
   int64_t NowMs() override { return static_cast<int64_t>(GetTickCount64()); }
   void Show() override;
   WindowEvent WaitUntil(int64_t deadlineMs) override;

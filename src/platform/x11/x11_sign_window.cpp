@@ -221,19 +221,27 @@ Point SignWindow::CursorPos() {
   return {rx, ry};
 }
 
-void SignWindow::Present(int top, int rows) {
-  int y0 = std::max(0, top), y1 = std::min(height_, top + rows);
-  if (!ximage_ || y1 <= y0) return;
+void SignWindow::PresentRect(int x, int y, int width, int height) {
+  const int x0 = std::max(0, x), x1 = std::min(width_, x + width);
+  const int y0 = std::max(0, y), y1 = std::min(height_, y + height);
+  if (!ximage_ || x1 <= x0 || y1 <= y0) return;
+  // Sent with the next flush, in one piece with the tick's other requests.
   if (useShm_) {
-    XShmPutImage(dpy_, win_, gc_, ximage_, 0, y0, 0, y0, static_cast<unsigned>(width_),
+    XShmPutImage(dpy_, win_, gc_, ximage_, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
                  static_cast<unsigned>(y1 - y0), False);
-    XFlush(dpy_);
-    unsynced_ = true;  // Run() waits for the server before the next tick writes the image
+    unsynced_ = true;  // WaitUntil waits for the server before the next tick writes the image
   } else {
-    XPutImage(dpy_, win_, gc_, ximage_, 0, y0, 0, y0, static_cast<unsigned>(width_),
+    XPutImage(dpy_, win_, gc_, ximage_, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
               static_cast<unsigned>(y1 - y0));
-    XFlush(dpy_);
   }
+}
+
+void SignWindow::ScrollRows(int top, int rows, int shift, int width) {
+  const int y0 = std::max(0, top), y1 = std::min(height_, top + rows);
+  const int w = std::min(width, width_ - shift);
+  if (!win_ || y1 <= y0 || w <= 0 || shift < 0) return;
+  XCopyArea(dpy_, win_, win_, gc_, shift, y0, static_cast<unsigned>(w),
+            static_cast<unsigned>(y1 - y0), 0, y0);
 }
 
 bool SignWindow::Resize(const Placement& p) {
@@ -283,6 +291,11 @@ std::optional<WindowEvent> SignWindow::Translate(const XEvent& ev) {
       break;
     case Expose:
       if (ev.xexpose.count == 0) return WindowEvent{Kind::kExposed, {}};
+      return std::nullopt;
+    case GraphicsExpose:
+      // A scroll copied from a part of the window the screen does not hold
+      // (covered): what it copied there is not the picture.
+      if (ev.xgraphicsexpose.count == 0) return WindowEvent{Kind::kExposed, {}};
       return std::nullopt;
     case KeyPress:
       return WindowEvent{Kind::kKey, {}};

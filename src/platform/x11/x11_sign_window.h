@@ -2,12 +2,12 @@
 // override-redirect window above all others, blank pointer, keyboard and
 // pointer grabbed) or embedded (a child of a host's window: the preview, or
 // XScreenSaver's window). Its image is the 32-bit pixel buffer the core draws
-// into; rows are shown with MIT-SHM where the server has it, XPutImage
-// otherwise. It waits on the X connection and the termination signals until
-// the core's run loop's deadline (on the monotonic clock) and reports what
-// happened: keys, clicks, exposure, the host's or the screen's new size
-// (RandR: a monitor plugged in, a new resolution), the host window gone,
-// SIGTERM, SIGINT or SIGHUP.
+// into; new rectangles are sent with MIT-SHM where the server has it,
+// XPutImage otherwise, and scrolled rows are copied by the server onto the
+// window itself (a copy from a covered part asks for a repaint). It waits on the X connection and
+// the termination signals until the core's run loop's deadline (on the monotonic clock) and reports
+// what happened: keys, clicks, exposure, the host's or the screen's new size (RandR: a monitor
+// plugged in, a new resolution), the host window gone, SIGTERM, SIGINT or SIGHUP.
 #pragma once
 
 #include "platform/x11/xlib.h"
@@ -45,7 +45,9 @@ class SignWindow : public dovorez::SignWindow {
   PixelView image() override { return {pixels_, width_, height_, width_}; }
   Point CursorPos() override;
   Point CaretPos() override { return {}; }  // X has no caret: one that never moves
-  void Present(int top, int rows) override;
+  void Present(int top, int rows) override { PresentRect(0, top, width_, rows); }
+  void PresentRect(int x, int y, int width, int height) override;
+  void ScrollRows(int top, int rows, int shift, int width) override;
   int64_t NowMs() override;
   void Show() override;
   WindowEvent WaitUntil(int64_t deadlineMs) override;
