@@ -134,12 +134,23 @@ void ScreenSign::PresentBand() {
       static_cast<int>(std::clamp(1LL * s_.lngUpdTop + s_.lngUpdH, 1LL * top, 1LL * height));
   std::fill(screenInSync_.begin(), screenInSync_.begin() + top, 0);
   std::fill(screenInSync_.begin() + bottom, screenInSync_.end(), 0);
-  // The display's copy is the back buffer's scroll, clipped the same way.
+  // The window reaches one scroll step beyond the screen's right edge, where
+  // the display keeps no pixels: the display moves only what it shows, and
+  // the columns that would come from beyond the edge are sent.
   const int shift = 10 * s_.lngStep;
-  const int moveWidth = std::max(0, std::min(s_.lngRightX, width - shift));
-  const int feedX0 = std::max(0, s_.lngRightX - shift),
-            feedX1 = std::min(width, s_.lngRightX - shift + 30);
+  const int visible = std::max(0, width - shift);
+  const int moveWidth = std::max(0, std::min(s_.lngRightX, visible - shift));
+  const int feedX = std::max(0, s_.lngRightX - shift);
   const long long feedTop = s_.lngLineTop, feedBottom = s_.lngLineTop + 10LL * (s_.lngTextH + 1);
+  // The fed lamps are sent whole, also the part beyond the edge, so that the
+  // window image holds what the sign fed.
+  const int fedRight = std::max(visible, std::min(width, s_.lngRightX - shift + 30));
+  auto sendColumns = [&](int rowTop, int rowBottom, int x0, int x1) {
+    if (rowTop >= rowBottom || x0 >= x1) return;
+    back_->CopyOutRect(window_, x0, rowTop, x1 - x0, rowBottom - rowTop);
+    traffic_.imageBytes += 4LL * (x1 - x0) * (rowBottom - rowTop);
+    host_.PresentRect(x0, rowTop, x1 - x0, rowBottom - rowTop);
+  };
   enum class Way : uint8_t { kKeep, kScroll, kWhole };
   auto wayOf = [&](int y) {
     if (!screenInSync_[static_cast<size_t>(y)]) return Way::kWhole;
@@ -151,17 +162,16 @@ void ScreenSign::PresentBand() {
     while (end < bottom && wayOf(end) == way) ++end;
     if (way == Way::kWhole) {
       CopyOutRows(y, end - y);
-      host_.Present(y, end - y);
+      host_.PresentRect(0, y, visible, end - y);
     } else if (way == Way::kScroll) {
-      if (moveWidth > 0 && shift > 0) host_.ScrollRows(y, end - y, shift, moveWidth);
+      if (moveWidth > 0) host_.ScrollRows(y, end - y, shift, moveWidth);
       for (int r = y; r < end; ++r) back_->MarkShown(r);
-      const int fedTop = static_cast<int>(std::max<long long>(y, feedTop));
-      const int fedBottom = static_cast<int>(std::min<long long>(end, feedBottom));
-      if (fedTop < fedBottom && feedX0 < feedX1) {
-        back_->CopyOutRect(window_, feedX0, fedTop, feedX1 - feedX0, fedBottom - fedTop);
-        traffic_.imageBytes += 4LL * (feedX1 - feedX0) * (fedBottom - fedTop);
-        host_.PresentRect(feedX0, fedTop, feedX1 - feedX0, fedBottom - fedTop);
-      }
+      // Besides the columns from beyond the edge, the fed rows get their new lamps.
+      const int fedTop = static_cast<int>(std::clamp<long long>(feedTop, y, end));
+      const int fedBottom = static_cast<int>(std::clamp<long long>(feedBottom, fedTop, end));
+      sendColumns(y, fedTop, moveWidth, visible);
+      sendColumns(fedTop, fedBottom, std::min(moveWidth, feedX), fedRight);
+      sendColumns(fedBottom, end, moveWidth, visible);
     }
     y = end;
   }

@@ -26,3 +26,20 @@ if(WIN32)
   add_test(NAME e2e-kxd-drop COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/kxd_drop_wine.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e-kxd-drop PROPERTIES LABELS e2e TIMEOUT 200 RUN_SERIAL TRUE)
 endif()
+
+# The real full-screen window's screen held to the plain algorithm's.
+if(NOT WIN32)
+  add_executable(scroll_check tests/e2e/scroll_check.cpp src/platform/x11/x11_display.cpp
+                              src/platform/x11/x11_sign_window.cpp)
+  target_link_libraries(scroll_check PRIVATE dovorez_text PkgConfig::X11)
+  add_test(NAME e2e-scroll COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/scroll_check.sh
+           ${CMAKE_BINARY_DIR}/scroll_check ${CMAKE_SOURCE_DIR}/samples/quiz.kxd)
+  set_tests_properties(e2e-scroll PROPERTIES LABELS e2e TIMEOUT 300)
+else()
+  add_executable(scroll_check tests/e2e/scroll_check.cpp src/platform/win32/win32_sign_window.cpp
+                 src/platform/win32/win32_text.cpp)
+  target_link_libraries(scroll_check PRIVATE dovorez_core gdi32 user32)
+  add_test(NAME e2e-scroll-windows COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/scroll_check.sh
+           ${CMAKE_BINARY_DIR}/scroll_check.exe ${CMAKE_SOURCE_DIR}/samples/quiz.kxd)
+  set_tests_properties(e2e-scroll-windows PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE)
+endif()

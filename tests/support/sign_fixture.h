@@ -1,6 +1,7 @@
 // Runs a sign against a window in memory with the tests' bitmap font.
 #pragma once
 
+#include <cstring>
 #include <memory>
 
 #include "display/memory_window.h"
@@ -22,6 +23,16 @@ inline Globals PreviewGlobals(int width, int height, Settings s = Settings{}) {
   PlatformFacts f;
   f.windowRect = [=](uint64_t) { return Rect{0, 0, width, height}; };
   return DecideStartup("/p 7", f, [&] { return Result<Settings>(s); }).globals;
+}
+
+// Whether two screens show the same pixels in their first `width` columns:
+// a full-screen sign's window reaches one scroll step beyond the screen's
+// right edge, where nothing is shown.
+inline bool SameScreen(const Surface& a, const Surface& b, int width) {
+  if (a.height() != b.height() || a.width() < width || b.width() < width) return false;
+  for (int y = 0; y < a.height(); ++y)
+    if (std::memcmp(a.view().Row(y), b.view().Row(y), sizeof(Pixel) * width) != 0) return false;
+  return true;
 }
 
 struct ScreenRun {

@@ -584,11 +584,10 @@ TEST(ScreenSign, RingBackBufferShowsExactlyWhatThePlainOneShows) {
       s.bytFontSize = static_cast<uint8_t>(spd);
       ScreenRun ring(ScreenGlobals(w, h, s), {42, true, false}, &env);
       ScreenRun plain(ScreenGlobals(w, h, s), {42, true, true}, &env);
-      const PixelView a = ring.window.screen().view(), b = plain.window.screen().view();
       for (int t = 0; t < 3000; ++t) {
         ring.Tick();
         plain.Tick();
-        ASSERT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0)
+        ASSERT_TRUE(test::SameScreen(ring.window.screen(), plain.window.screen(), w))
             << w << "x" << h << " speed " << int(spd) << " tick " << t;
       }
     }
@@ -608,14 +607,13 @@ TEST(ScreenSign, RowsThatComeBackIntoTheBandAreSentWhole) {
     s.bytFontSize = 0;
     ScreenRun fast(ScreenGlobals(1800, 230, s), {7, true, false}, &env);
     ScreenRun plain(ScreenGlobals(1800, 230, s), {7, true, true}, &env);
-    const PixelView a = fast.window.screen().view(), b = plain.window.screen().view();
     int lines = 0;
     for (int t = 0; t < 800; ++t) {
       const int line = fast.s().lngLineTop;
       fast.Tick();
       plain.Tick();
       lines += fast.s().lngLineTop != line;
-      ASSERT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0)
+      ASSERT_TRUE(test::SameScreen(fast.window.screen(), plain.window.screen(), 1800))
           << "speed " << int(spd) << " tick " << t;
     }
     EXPECT_GT(lines, 5) << "speed " << int(spd);  // many lines, at several heights

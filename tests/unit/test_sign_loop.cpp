@@ -235,8 +235,7 @@ TEST(SignLoop, AnExposedScreenIsDrawnAgainFromTheBackBuffer) {
     for (int i = 0; i < ticks; ++i) plain.Tick();
     fast.window.RunUntil(fast.sign, introEnd + 50LL * ticks);
     ASSERT_EQ(fast.window.tickTimes.size(), static_cast<size_t>(intro + ticks));
-    const PixelView a = fast.window.screen().view(), b = plain.window.screen().view();
-    EXPECT_EQ(std::memcmp(a.data, b.data, sizeof(Pixel) * a.pitch * a.height), 0)
+    EXPECT_TRUE(test::SameScreen(fast.window.screen(), plain.window.screen(), 503))
         << "speed " << int(speed);
   }
 }

@@ -112,17 +112,20 @@ void SignWindow::ScrollRows(int top, int rows, int shift, int width) {
   const int y0 = std::max(0, top), y1 = std::min(height_, top + rows);
   const int w = std::min(width, width_ - shift);
   if (!hwnd_ || y1 <= y0 || w <= 0 || shift < 0) return;
-  const RECT scroll{0, y0, shift + w, y1};
-  const RECT clip{0, y0, w, y1};
-  UniqueRegion uncovered(CreateRectRgn(0, 0, 0, 0));
-  {
-    WindowDc dc(hwnd_);
-    ScrollDC(dc, -shift, 0, &scroll, &clip, uncovered.get(), nullptr);
+  WindowDc dc(hwnd_);
+  BitBlt(dc, 0, y0, w, y1 - y0, dc, shift, y0, SRCCOPY);
+  // Where the screen does not show the source (another window covers it;
+  // without a compositor its pixels are not kept), the copy brought in
+  // something else: the sign paints the picture again.
+  POINT corner{shift, y0};
+  ClientToScreen(hwnd_, &corner);
+  UniqueRegion shown(CreateRectRgn(0, 0, 0, 0));
+  UniqueRegion source(CreateRectRgn(corner.x, corner.y, corner.x + w, corner.y + (y1 - y0)));
+  if (shown && source && GetRandomRgn(dc, shown.get(), SYSRGN) == 1 &&
+      CombineRgn(source.get(), source.get(), shown.get(), RGN_DIFF) > NULLREGION) {
+    const RECT destination{0, y0, w, y1};
+    InvalidateRect(hwnd_, &destination, FALSE);
   }
-  // Parts whose source the screen did not hold are painted again.
-  RECT box{};
-  if (uncovered && GetRgnBox(uncovered.get(), &box) != NULLREGION)
-    InvalidateRgn(hwnd_, uncovered.get(), FALSE);
 }
 
 // The saver is over: the process ends here and now, so no later tick or input
@@ -163,6 +166,13 @@ bool SignWindow::Resize(const Placement& p) {
 WindowEvent SignWindow::WaitUntil(int64_t deadlineMs) {
   using Kind = WindowEvent::Kind;
   for (;;) {
+    // What has arrived is handled before a tick that is due, however late.
+    MSG msg;
+    while (events_.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return {Kind::kEnd, {}};
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
     if (!events_.empty()) {
       const WindowEvent e = events_.front();
       events_.pop_front();
@@ -186,12 +196,6 @@ WindowEvent SignWindow::WaitUntil(int64_t deadlineMs) {
     }
     MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadlineMs - now), QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) return {Kind::kEnd, {}};
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
   }
 }
 
