@@ -89,3 +89,43 @@ BENCHMARK(BM_Tick)->SIZES->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickPlain)->SIZES->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// What reaches the window per ticker tick: bytes written into the window
+// image and bytes handed to the display server (pixels the display moves on
+// the screen itself are not sent). Ways: 0 the plain algorithm (the whole
+// band), 1 the band's changed rows whole (before the screen scrolled
+// itself), 2 the screen scrolls itself and gets the new columns only.
+void BM_WindowTraffic(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int way = static_cast<int>(state.range(2));
+  dovorez::ScreenOptions options{1, true, way == 0, way == 1};
+  dovorez::test::ScreenRun run(dovorez::test::ScreenGlobals(w, h, BenchSettings()), options);
+  run.RunIntro();
+  run.window.keepScreen = false;
+  const long long image0 = run.sign.traffic().imageBytes, sent0 = run.window.bytesSent;
+  long long ticks = 0;
+  for (auto _ : state) {
+    run.Tick();
+    ++ticks;
+  }
+  const double n = static_cast<double>(ticks);
+  state.counters["image_bytes_per_tick"] =
+      static_cast<double>(run.sign.traffic().imageBytes - image0) / n;
+  state.counters["sent_bytes_per_tick"] = static_cast<double>(run.window.bytesSent - sent0) / n;
+  long long band = 0;
+  for (int i = 0; i < 200; ++i) {
+    run.Tick();
+    band += 4LL * run.s().lngScrW * run.s().lngUpdH;
+  }
+  state.counters["band_bytes_per_tick"] = static_cast<double>(band) / 200.0;
+}
+BENCHMARK(BM_WindowTraffic)
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
+    ->ArgsProduct({{3840}, {2160}, {0, 1, 2}})
+    ->ArgNames({"w", "h", "way"})
+    ->Iterations(kTicks)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -118,6 +118,7 @@ void ScreenSign::Repaint() {
 void ScreenSign::PresentBand() {
   if (options_.plainBackBuffer) {  // the whole band, every tick
     back_->CopyOut(window_, s_.lngUpdTop, s_.lngUpdH);
+    traffic_.imageBytes += 4LL * s_.lngScrW * std::max(0, s_.lngUpdH);
     host_.Present(s_.lngUpdTop, s_.lngUpdH);
     return;
   }
