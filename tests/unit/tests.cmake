@@ -56,6 +56,7 @@ add_executable(dovorez_display_tests
   tests/unit/test_screen_sign.cpp
   tests/unit/test_preview_sign.cpp
   tests/unit/test_sign_loop.cpp
+  tests/unit/test_sign_set_loop.cpp
   tests/unit/test_settings_dialog.cpp
 )
 target_link_libraries(dovorez_display_tests PRIVATE dovorez_core GTest::gtest_main)
