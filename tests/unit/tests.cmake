@@ -38,6 +38,7 @@ add_executable(dovorez_unit_tests
   tests/unit/test_settings.cpp
   tests/unit/test_startup.cpp
   tests/unit/test_hack_options.cpp
+  tests/unit/test_backend_choice.cpp
   tests/unit/test_messages.cpp
   tests/unit/test_questions.cpp
 )
