@@ -61,6 +61,15 @@ RunResult RunSigns(SignWindowSet& windows, const SignMaker& makeSign) {
           windows.Close(e.window);
           break;
         }
+        // The window has the output's size; the sign may want more (the saver
+        // feeds new lamps just right of the screen).
+        const Placement p = sign->placement();
+        const PixelView image = window->image();
+        if ((p.width != image.width || p.height != image.height) &&
+            (!Drawable(p) || !window->Resize(p))) {
+          windows.Close(e.window);
+          break;
+        }
         Running& r = signs[e.window];
         r.sign = std::move(sign);
         r.window = window;

@@ -43,6 +43,7 @@ class SignWindowSet {
 };
 
 // Makes the sign for a new window, or nullptr when there is none to show.
+// The window takes the sign's placement when it differs from the window's size.
 using SignMaker = std::function<std::unique_ptr<Sign>(int id, SignWindow& window)>;
 
 // Runs a sign on each window the set adds until one of them is over (then

@@ -290,6 +290,29 @@ TEST(SignSetLoop, ASizeAWindowCannotTakeDropsOnlyThatSign) {
   }
 }
 
+// The saver's sign wants a step of lamps more than the output is wide.
+TEST(SignSetLoop, ANewWindowTakesItsSignsPlacement) {
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "the window refuses" : "the window follows");
+    MemoryWindowSet set;
+    set.Add(0, 1, 40, 30);
+    set.EndAt(100);
+    Log log;
+    const RunResult r = RunSigns(set, [&](int id, SignWindow& w) -> std::unique_ptr<Sign> {
+      set.memory(id)->refuseResize = refuse;
+      return std::make_unique<PacedSign>(id, 50, log, w.image().width + 30, w.image().height);
+    });
+    EXPECT_EQ(r.end, RunEnd::kToldToEnd);
+    if (refuse) {
+      EXPECT_EQ(set.closed, std::vector<int>{1});
+      EXPECT_TRUE(log.lines.empty());
+    } else {
+      EXPECT_EQ(set.memory(1)->resizes, 1);
+      EXPECT_EQ(Lines(log, "1 ").front(), "1 start 70x30");
+    }
+  }
+}
+
 TEST(SignSetLoop, AWindowWithoutASignIsClosed) {
   MemoryWindowSet set;
   set.Add(0, 1, 40, 30);
