@@ -23,6 +23,7 @@
 #include "display/sign_run.h"
 #include "platform/freetype/ft_text.h"
 #include "platform/gtk/gtk_ui.h"
+#include "platform/wayland/wayland_saver.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_sign_window.h"
 #include "startup/hack_options.h"
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
   if (!xssWindow && !modeKey && envWindow && *envWindow) xssWindow = envWindow;
   const bool xss = xssWindow || xssRoot;
   const bool boxes = !xss && key != "/P";
+
+  // The full-screen saver may belong to a Wayland compositor.
+  if (key == "/S" && !xss)
+    if (auto status = wayland::RunSaverIfChosen(opts, raw, ProgramFolder(argv[0]))) return *status;
 
   x11::Connection conn;
   if (!conn.ok()) {
