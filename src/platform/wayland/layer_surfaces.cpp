@@ -113,15 +113,12 @@ const wl_pointer_listener kPointerListener = {.enter = OnPointerEnterEvent,
 void OnKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
   close(fd);  // keys end the saver whatever they are: no keymap needed
 }
-void OnKeyboardEnterEvent(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
-  std::set<uint32_t> held;
-  const auto* key = static_cast<const uint32_t*>(keys->data);
-  for (size_t i = 0; i < keys->size / sizeof(uint32_t); ++i) held.insert(key[i]);
-  static_cast<LayerSurfaces*>(data)->OnKeyboardEnter(surface, held);
+void OnKeyboardEnterEvent(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+  static_cast<LayerSurfaces*>(data)->OnKeyboardEnter(surface);
 }
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
-void OnKeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-  static_cast<LayerSurfaces*>(data)->OnKey(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+void OnKeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {
+  static_cast<LayerSurfaces*>(data)->OnKey();
 }
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -538,25 +535,25 @@ void LayerSurfaces::Report(int window, WindowEvent::Kind kind) {
   if (window >= 0) Queue({WindowSetEvent::Kind::kWindow, window, {kind, {}}});
 }
 
-void LayerSurfaces::OnPointerEnter(uint32_t serial, wl_surface* surface, double x, double y) {
+void LayerSurfaces::OnPointerEnter(uint32_t serial, wl_surface* surface, double, double) {
   wl_pointer_set_cursor(pointer_.get(), serial, nullptr, 0, 0);  // no pointer over the sign
   pointerWindow_ = WindowOf(surface);
-  // The pointer is where it is when a surface appears under it; only a move
-  // from there counts.
-  originX_ = x;
-  originY_ = y;
-  pointerOriginSet_ = true;
 }
 
 void LayerSurfaces::OnPointerMotion(double x, double y) {
-  if (!pointerOriginSet_) {  // the first motion after the surface appeared
+  // The first motion does not count: a surface appearing under the pointer,
+  // or the pointer device itself appearing, reports one with no one there.
+  if (!pointerOriginSet_) {
     originX_ = x;
     originY_ = y;
+    originWindow_ = pointerWindow_;
     pointerOriginSet_ = true;
     return;
   }
   const double dx = x - originX_, dy = y - originY_;
-  if (std::abs(dx) <= kPointerSlack && std::abs(dy) <= kPointerSlack) return;
+  // On another output's surface the pointer has crossed from one output to another.
+  const bool crossed = pointerWindow_ != originWindow_;
+  if (!crossed && std::abs(dx) <= kPointerSlack && std::abs(dy) <= kPointerSlack) return;
   pointerOffset_ = {static_cast<int32_t>(std::lround(dx)), static_cast<int32_t>(std::lround(dy))};
   if (pointerOffset_ == Point{}) pointerOffset_ = {1, 1};
   Report(pointerWindow_, WindowEvent::Kind::kPointerMoved);
@@ -566,15 +563,11 @@ void LayerSurfaces::OnPointerButton(bool pressed) {
   if (pressed) Report(pointerWindow_, WindowEvent::Kind::kClick);
 }
 
-void LayerSurfaces::OnKeyboardEnter(wl_surface* surface, const std::set<uint32_t>& held) {
-  keyboardWindow_ = WindowOf(surface);
-  heldAtEnter_ = held;
-}
+void LayerSurfaces::OnKeyboardEnter(wl_surface* surface) { keyboardWindow_ = WindowOf(surface); }
 
-void LayerSurfaces::OnKey(uint32_t key, bool pressed) {
-  // Letting go of a key that was down before the saver appeared (the Enter
-  // that started it) is not a person back at the keyboard.
-  if (!pressed && heldAtEnter_.erase(key)) return;
+void LayerSurfaces::OnKey() {
+  // A key pressed or let go: a virtual keyboard (or a person quick to type)
+  // may have pressed it before the saver had the keyboard.
   Report(keyboardWindow_, WindowEvent::Kind::kKey);
 }
 
@@ -598,8 +591,12 @@ WindowSetEvent LayerSurfaces::WaitUntil(int64_t deadlineMs) {
   for (;;) {
     if (x11::TerminationRequested()) return {WindowSetEvent::Kind::kEnd, -1, {}};
     if (!events_.empty()) {
-      const WindowSetEvent e = events_.front();
+      WindowSetEvent e = events_.front();
       events_.pop_front();
+      // The size as it is now: a configure and a new scale may both have come.
+      if (e.kind == WindowSetEvent::Kind::kWindow && e.event.kind == WindowEvent::Kind::kResized)
+        if (const OutputWindow* w = outputWindow(e.window))
+          e.event.area = {0, 0, w->physicalWidth(), w->physicalHeight()};
       return e;
     }
     const int64_t now = NowMs();

@@ -20,7 +20,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "display/sign_set_run.h"
@@ -194,8 +193,8 @@ class LayerSurfaces : public SignWindowSet {
   void OnPointerLeave() { pointerWindow_ = -1; }
   void OnPointerMotion(double x, double y);
   void OnPointerButton(bool pressed);
-  void OnKeyboardEnter(wl_surface* surface, const std::set<uint32_t>& held);
-  void OnKey(uint32_t key, bool pressed);
+  void OnKeyboardEnter(wl_surface* surface);
+  void OnKey();
 
  private:
   LayerSurfaces() = default;
@@ -220,13 +219,12 @@ class LayerSurfaces : public SignWindowSet {
   std::deque<WindowSetEvent> events_;
   bool started_ = false;
   int nextId_ = 1;
-  // The pointer: where it first was on its surface, and whether it has since
-  // moved further than a few pixels.
-  int pointerWindow_ = -1, keyboardWindow_ = -1;
+  // The pointer: where its first motion was and on which window, and how far
+  // it has moved since once that is more than a few pixels.
+  int pointerWindow_ = -1, keyboardWindow_ = -1, originWindow_ = -1;
   bool pointerOriginSet_ = false;
   double originX_ = 0, originY_ = 0;
   Point pointerOffset_;
-  std::set<uint32_t> heldAtEnter_;  // keys already down when the keyboard came
 };
 
 }  // namespace dovorez::wayland
