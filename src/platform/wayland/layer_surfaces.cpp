@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "platform/x11/x11_sign_window.h"
 // The protocol names an argument "namespace", which C++ reserves.
