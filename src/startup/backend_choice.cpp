@@ -39,4 +39,8 @@ BackendChoice ChooseSaverBackend(const DisplayFacts& f) {
               kUseInstead + "."};
 }
 
+bool SettingsWindowOnWaylandAlone(const DisplayFacts& f) {
+  return f.requested != DisplayBackend::kX11 && f.waylandBuilt && f.waylandConnected && !f.xDisplay;
+}
+
 }  // namespace dovorez

@@ -27,4 +27,9 @@ struct BackendChoice {
 
 BackendChoice ChooseSaverBackend(const DisplayFacts& facts);
 
+// The settings window is GTK's, which picks its own display backend; the X
+// connection only serves the single-instance check. Without an X display
+// (and not told to use X11) it opens on a Wayland compositor that answered.
+bool SettingsWindowOnWaylandAlone(const DisplayFacts& facts);
+
 }  // namespace dovorez

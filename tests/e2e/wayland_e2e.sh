@@ -4,8 +4,9 @@
 # on the lamp grid with lamps lit, the ways of ending (a key through a virtual
 # keyboard, a click and pointer motion through a virtual pointer, SIGTERM,
 # SIGINT, SIGHUP, the compositor gone), an output added while running, an
-# output at scale 2, swayidle starting the saver and a key ending it; and in
-# weston, which has no layer-shell, the clear refusal.
+# output at scale 2, swayidle starting the saver and a key ending it; the
+# settings window on GTK's Wayland backend at scale 1 and 2 (geometry, a
+# keyboard pass); and in weston, which has no layer-shell, the clear refusal.
 # usage: wayland_e2e.sh BUILD_DIR   (exit 77: skipped, a tool is missing)
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -216,6 +217,89 @@ if command -v swayidle >/dev/null; then
   wait "$IDLE" 2>/dev/null
 else
   echo "SKIP: swayidle is not installed"
+fi
+
+# ---- the settings window on GTK's Wayland backend, without X ----
+DIALOG=$BUILD/dialog_check
+GEO=$WORK/geometry.txt
+INI=$XDG_CONFIG_HOME/DOVorez/settings.ini
+KXD=$WORK/quiz.kxd
+printf '%*s' 351 '' >"$KXD"
+# key NAME: one key through a virtual keyboard. GTK acts on a virtual
+# keyboard's last key only once another follows: a Shift tap, which the
+# window ignores, comes after it.
+key() { wtype -s 200 -k "$1" -k Shift_L -s 100; }
+focus() { "$DIALOG" focus "$GEO"; }
+# window_size: the settings window's size as sway has it (logical units), WxH
+window_size() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("name") == "DO Vorez Setting":
+        print("%dx%d" % (n["geometry"]["width"], n["geometry"]["height"]))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))' | head -1
+}
+# open_settings: /c with the geometry report; its pid in P
+open_settings() {
+  rm -f "$GEO"
+  DOVOREZ_DIALOG_GEOMETRY="$GEO" "$DOVOREZ" /c >>"$WORK/out.log" 2>&1 &
+  P=$!
+  pids+=("$P")
+  for _ in $(seq 150); do [ -s "$GEO" ] && [ -n "$(window_size)" ] && break; sleep 0.1; done
+  sleep 0.7  # the report is written again after the window's last layout
+}
+# settings_at LABEL D FACTOR: the window's geometry at D dots per inch, its
+# client area FACTOR times the size sway gives it
+settings_at() {
+  open_settings
+  if "$DIALOG" geometry "$GEO" "$2" >"$WORK/check.txt"; then
+    ok "$1: window and every control at the scale, inside the window and their frames, none overlapping"
+  else
+    bad "$1: the window's geometry:"
+    cat "$WORK/check.txt"
+  fi
+  local s client
+  s=$(window_size)
+  client=$(awk '/^client/ {print $2 "x" $3}' "$GEO")
+  [ -n "$s" ] && [ "$((${s%x*} * $3))x$((${s#*x} * $3))" = "$client" ] \
+    && ok "$1: the Wayland window ($s) is the reported client area ($client)" \
+    || bad "$1: window $s, report $client"
+}
+if command -v python3 >/dev/null && [ -x "$DIALOG" ]; then
+  mkdir -p "$(dirname "$INI")"
+  printf '[Option]\nFile Path=\nFont Type=IPAMincho\nQue Color=0\nAns Color=1\nFont Size=1\nScrollSpd=1\n' >"$INI"
+  swaymsg output HEADLESS-1 scale 1 >/dev/null
+  swaymsg focus output HEADLESS-1 >/dev/null
+  settings_at "settings at scale 1" 96 1
+  saver
+  wait_exit "$P" 2000 && ok "/s beside the settings window exits at once" || { bad "/s ran beside the settings window"; kill "$P"; }
+  P=${pids[-2]}
+  order=""
+  for _ in 1 2 3 4 5 6 7 8 9; do
+    key Tab
+    order+="$(focus) "
+  done
+  [ "$order" = "cmdFileOpen lstFontList picColorType(0) picColorType(1) optFontSiza(1) picSpeed cmdButton(1) cmdButton(0) txtFilePath " ] \
+    && ok "Tab visits the inputs and the three pickers in their order, and back to the path" || bad "Tab order: $order"
+  wtype -s 200 "$KXD"
+  for _ in 1 2 3 4 5 6 7; do key Tab; done
+  key Return
+  if wait_exit "$P" 3000; then
+    [ "$(sed -n 's/^File Path=//p' "$INI")" = "$KXD" ] \
+      && ok "a typed path and Enter on OK are stored" || { bad "after the keyboard pass:"; cat "$INI"; }
+  else
+    bad "Enter on OK did not close the settings window"
+    kill "$P"
+  fi
+  swaymsg output HEADLESS-1 scale 2 >/dev/null
+  settings_at "settings at scale 2" 192 2
+  kill "$P"
+  wait_exit "$P" 2000
+  swaymsg output HEADLESS-1 scale 1 >/dev/null
+else
+  echo "SKIP: the settings window's checks need python3 and dialog_check"
 fi
 
 # ---- the compositor goes away ----

@@ -61,5 +61,22 @@ TEST(BackendChoice, TheRefusalWithoutLayerShellSaysWhatToUseInstead) {
     EXPECT_NE(choice.reason.find(part), std::string::npos) << part;
 }
 
+TEST(BackendChoice, TheSettingsWindowGoesToWaylandOnlyWithoutX) {
+  struct Case {
+    const char* name;
+    DisplayFacts facts;  // requested, built, connected, layer-shell, X display
+    bool wayland;
+  };
+  const Case cases[] = {
+      {"sway without XWayland", {kAuto, true, true, true, false}, true},
+      {"GNOME without XWayland: no layer-shell needed", {kAuto, true, true, false, false}, true},
+      {"with XWayland: X11's start, GTK's own backend", {kAuto, true, true, true, true}, false},
+      {"X11 by hand", {kX11, true, true, true, false}, false},
+      {"no compositor", {kAuto, true, false, false, false}, false},
+      {"built without Wayland", {kAuto, false, false, false, false}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SettingsWindowOnWaylandAlone(c.facts), c.wayland) << c.name;
+}
+
 }  // namespace
 }  // namespace dovorez

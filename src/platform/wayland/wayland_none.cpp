@@ -8,8 +8,9 @@
 
 namespace dovorez::wayland {
 
-std::optional<int> RunSaverIfChosen(const HackOptions& options, const std::string&,
-                                    const std::string&) {
+std::optional<int> RunIfChosen(const HackOptions& options, const std::string& modeKey,
+                               const std::string&, const std::string&) {
+  if (modeKey != "/S") return std::nullopt;
   DisplayFacts facts;
   facts.requested = options.backend;
   const char* x = std::getenv("DISPLAY");

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -22,9 +23,10 @@
 namespace dovorez::wayland {
 namespace {
 
-// One saver per Wayland session: a lock on a file in the session's runtime
-// folder, held while the saver runs (the lock goes with the process, however
-// it ends). Without a runtime folder there is nothing to check.
+// One saver or settings window per Wayland session, as under X11: a lock on
+// a file in the session's runtime folder, held while it runs (the lock goes
+// with the process, however it ends). Without a runtime folder there is
+// nothing to check.
 class InstanceLock {
  public:
   InstanceLock() {
@@ -91,8 +93,11 @@ void Report(const std::string& text) {
 
 }  // namespace
 
-std::optional<int> RunSaverIfChosen(const HackOptions& options, const std::string& raw,
-                                    const std::string& programFolder) {
+std::optional<int> RunIfChosen(const HackOptions& options, const std::string& key,
+                               const std::string& raw, const std::string& programFolder) {
+  const bool saver = key == "/S";
+  const bool settings = key == "/C" || key.empty();
+  if (!saver && !settings) return std::nullopt;
   const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
   const char* xDisplay = std::getenv("DISPLAY");
   DisplayFacts facts;
@@ -106,11 +111,16 @@ std::optional<int> RunSaverIfChosen(const HackOptions& options, const std::strin
     facts.waylandConnected = surfaces != nullptr;
     facts.layerShell = surfaces && surfaces->hasLayerShell();
   }
-  const BackendChoice choice = ChooseSaverBackend(facts);
-  if (choice.kind == BackendChoice::Kind::kX11) return std::nullopt;
-  if (choice.kind == BackendChoice::Kind::kRefuse) {
-    std::cerr << "dovorez: " << choice.reason << "\n";
-    return 1;
+  if (settings) {
+    if (!SettingsWindowOnWaylandAlone(facts)) return std::nullopt;
+    surfaces.reset();  // GTK makes its own connection
+  } else {
+    const BackendChoice choice = ChooseSaverBackend(facts);
+    if (choice.kind == BackendChoice::Kind::kX11) return std::nullopt;
+    if (choice.kind == BackendChoice::Kind::kRefuse) {
+      std::cerr << "dovorez: " << choice.reason << "\n";
+      return 1;
+    }
   }
 
   InstanceLock lock;
@@ -120,9 +130,11 @@ std::optional<int> RunSaverIfChosen(const HackOptions& options, const std::strin
   platform.pathSeparator = '/';
   platform.hexHandles = true;
   KeyFileStore store(DefaultEnv(), DefaultKeyFilePath());
+  Settings stored;  // what the settings window shows and saves: never this run's options
   StartupDecision d = DecideStartup(raw, platform, [&] {
     Result<Settings> s = LoadSettings(store);
-    return s.ok() ? Result<Settings>(ApplyOverrides(s.value(), options.overrides)) : s;
+    if (s.ok()) stored = s.value();
+    return s.ok() ? Result<Settings>(ApplyOverrides(stored, options.overrides)) : s;
   });
   switch (d.mode) {
     case Mode::kAlreadyRunning:
@@ -130,10 +142,20 @@ std::optional<int> RunSaverIfChosen(const HackOptions& options, const std::strin
     case Mode::kError:
       Report(d.error);
       return 2;
+    case Mode::kSetting:
+      // As under X11: nothing needs a clean-up, the signals end it at once.
+      for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
+      if (!gtk::Init()) {
+        std::cerr << "dovorez: cannot open the settings window: no display for GTK.\n";
+        return 1;
+      }
+      d.globals.settings = stored;
+      return gtk::RunSettingsWindow(d.globals, store);
     case Mode::kScreen:
-      break;
+      if (saver) break;
+      return std::nullopt;
     default:
-      return std::nullopt;  // not the full-screen saver: X11 and GTK handle it
+      return std::nullopt;
   }
 
   x11::InstallTerminationHandlers();

@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
   const bool xss = xssWindow || xssRoot;
   const bool boxes = !xss && key != "/P";
 
-  // The full-screen saver may belong to a Wayland compositor.
-  if (key == "/S" && !xss)
-    if (auto status = wayland::RunSaverIfChosen(opts, raw, ProgramFolder(argv[0]))) return *status;
+  // The full-screen saver (and, without X, the settings window) may belong to a Wayland compositor.
+  if (!xss)
+    if (auto status = wayland::RunIfChosen(opts, key, raw, ProgramFolder(argv[0]))) return *status;
 
   x11::Connection conn;
   if (!conn.ok()) {
