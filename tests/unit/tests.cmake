@@ -62,5 +62,10 @@ add_executable(dovorez_display_tests
 )
 target_link_libraries(dovorez_display_tests PRIVATE dovorez_core GTest::gtest_main)
 target_include_directories(dovorez_display_tests PRIVATE tests)
+if(NOT WIN32)
+  # The Wayland window's buffer bookkeeping: pure, tested on every Linux build.
+  target_sources(dovorez_display_tests PRIVATE src/platform/wayland/frame_schedule.cpp
+                                               tests/unit/test_frame_schedule.cpp)
+endif()
 add_test(NAME display COMMAND dovorez_display_tests)
 set_tests_properties(display PROPERTIES LABELS unit)

@@ -233,7 +233,7 @@ OutputWindow::OutputWindow(LayerSurfaces& owner, int id, wl_output* output, int 
 }
 
 OutputWindow::~OutputWindow() {
-  frame_.reset();
+  frameCallback_.reset();
   for (Buffer& b : buffers_) b.buffer.reset();
   layerSurface_.reset();
   surface_.reset();
@@ -309,11 +309,10 @@ bool OutputWindow::CreateBuffers(int width, int height) {
     wl_shm_pool_destroy(pool);
     close(fd);
     buffers_[i].window = this;
-    buffers_[i].index = i;
+    buffers_[i].index = static_cast<int>(i);
     wl_buffer_add_listener(buffers_[i].buffer.get(), &kBufferListener, &buffers_[i]);
-    buffers_[i].staleTop = 0;
-    buffers_[i].staleBottom = height;  // a new buffer holds nothing of the image yet
   }
+  schedule_.Reset(height);
   bufferWidth_ = width;
   bufferHeight_ = height;
   return true;
@@ -324,7 +323,6 @@ bool OutputWindow::Resize(const Placement& p) {
   const int width = physicalWidth(), height = physicalHeight();
   if (!CreateBuffers(width, height)) return false;
   awaitingResize_ = false;
-  dirtyTop_ = dirtyBottom_ = 0;
   return true;
 }
 
@@ -334,51 +332,21 @@ void OutputWindow::Show() {
 }
 
 void OutputWindow::Present(int top, int rows) {
-  const int y0 = std::max(0, top), y1 = std::min(bufferHeight_, top + rows);
-  if (y1 <= y0) return;
-  if (dirtyTop_ >= dirtyBottom_) {
-    dirtyTop_ = y0;
-    dirtyBottom_ = y1;
-  } else {
-    dirtyTop_ = std::min(dirtyTop_, y0);
-    dirtyBottom_ = std::max(dirtyBottom_, y1);
-  }
+  schedule_.Present(top, rows);
   SendFrame();
 }
 
 void OutputWindow::SendFrame() {
-  if (!shown_ || closed_ || awaitingResize_ || frame_ || dirtyTop_ >= dirtyBottom_) return;
-  Buffer* free = nullptr;
-  for (Buffer& b : buffers_)
-    if (!b.busy && b.buffer) {
-      free = &b;
-      break;
-    }
-  if (!free) return;  // the next release sends the frame
-  // Bring the free buffer up to the image: the rows presented now and those
-  // it missed while the other buffer was shown.
-  int top = dirtyTop_, bottom = dirtyBottom_;
-  if (free->staleTop < free->staleBottom) {
-    top = std::min(top, free->staleTop);
-    bottom = std::max(bottom, free->staleBottom);
-  }
+  if (!shown_ || closed_ || awaitingResize_) return;
+  const std::optional<FrameSchedule::Frame> frame = schedule_.Take();
+  if (!frame) return;  // a release or the frame callback sends it
+  Buffer& buffer = buffers_[static_cast<size_t>(frame->buffer)];
   const PixelView src = image_.view();
   const int columns = std::min(bufferWidth_, src.width);
-  bottom = std::min(bottom, std::min(bufferHeight_, src.height));
-  for (int y = top; y < bottom; ++y)
-    std::memcpy(free->memory.pixels() + static_cast<ptrdiff_t>(y) * bufferWidth_, src.Row(y),
+  const int bottom = std::min(frame->copy.bottom, src.height);
+  for (int y = frame->copy.top; y < bottom; ++y)
+    std::memcpy(buffer.memory.pixels() + static_cast<ptrdiff_t>(y) * bufferWidth_, src.Row(y),
                 static_cast<size_t>(columns) * sizeof(Pixel));
-  free->staleTop = free->staleBottom = 0;
-  for (Buffer& b : buffers_) {
-    if (&b == free) continue;
-    if (b.staleTop >= b.staleBottom) {
-      b.staleTop = dirtyTop_;
-      b.staleBottom = dirtyBottom_;
-    } else {
-      b.staleTop = std::min(b.staleTop, dirtyTop_);
-      b.staleBottom = std::max(b.staleBottom, dirtyBottom_);
-    }
-  }
   if (configurePending_) {
     zwlr_layer_surface_v1_ack_configure(layerSurface_.get(), configureSerial_);
     configurePending_ = false;
@@ -387,25 +355,25 @@ void OutputWindow::SendFrame() {
     wl_surface_set_buffer_scale(surface_.get(), scale_);
     committedScale_ = scale_;
   }
-  wl_surface_attach(surface_.get(), free->buffer.get(), 0, 0);
+  wl_surface_attach(surface_.get(), buffer.buffer.get(), 0, 0);
   if (owner_.compositorVersion() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-    wl_surface_damage_buffer(surface_.get(), 0, dirtyTop_, bufferWidth_, dirtyBottom_ - dirtyTop_);
+    wl_surface_damage_buffer(surface_.get(), 0, frame->damage.top, bufferWidth_,
+                             frame->damage.bottom - frame->damage.top);
   else
     wl_surface_damage(surface_.get(), 0, 0, INT32_MAX, INT32_MAX);
-  frame_.reset(wl_surface_frame(surface_.get()));
-  wl_callback_add_listener(frame_.get(), &kFrameListener, this);
+  frameCallback_.reset(wl_surface_frame(surface_.get()));
+  wl_callback_add_listener(frameCallback_.get(), &kFrameListener, this);
   wl_surface_commit(surface_.get());
-  free->busy = true;
-  dirtyTop_ = dirtyBottom_ = 0;
 }
 
-void OutputWindow::OnBufferReleased(size_t index) {
-  if (index < buffers_.size()) buffers_[index].busy = false;
+void OutputWindow::OnBufferReleased(int index) {
+  schedule_.Released(index);
   SendFrame();
 }
 
 void OutputWindow::OnFrameDone() {
-  frame_.reset();
+  frameCallback_.reset();
+  schedule_.FrameDone();
   SendFrame();
 }
 

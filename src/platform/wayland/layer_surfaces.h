@@ -24,6 +24,7 @@
 
 #include "display/sign_set_run.h"
 #include "display/surface.h"
+#include "platform/wayland/frame_schedule.h"
 
 struct wl_display;
 struct wl_registry;
@@ -110,17 +111,15 @@ class OutputWindow : public dovorez::SignWindow {
   void OnConfigure(uint32_t serial, uint32_t width, uint32_t height);
   void OnClosed();
   void OnScale(int scale);
-  void OnBufferReleased(size_t index);
+  void OnBufferReleased(int index);
   void OnFrameDone();
 
  private:
   struct Buffer {
     OutputWindow* window = nullptr;
-    size_t index = 0;
+    int index = 0;
     Owned<wl_buffer, DestroyBuffer> buffer;
     Mapping memory;
-    bool busy = false;                  // attached and not yet released by the compositor
-    int staleTop = 0, staleBottom = 0;  // rows older here than in the image
   };
   static void OnBufferRelease(void* data, wl_buffer* buffer);
   static const wl_buffer_listener kBufferListener;
@@ -136,7 +135,7 @@ class OutputWindow : public dovorez::SignWindow {
   int scale_ = 1, committedScale_ = 1;
   Owned<wl_surface, DestroySurface> surface_;
   Owned<zwlr_layer_surface_v1, DestroyLayerSurface> layerSurface_;
-  Owned<wl_callback, DestroyProxy> frame_;
+  Owned<wl_callback, DestroyProxy> frameCallback_;
   uint32_t configureSerial_ = 0;
   bool configurePending_ = false;
   bool added_ = false, shown_ = false, closed_ = false;
@@ -144,8 +143,8 @@ class OutputWindow : public dovorez::SignWindow {
   int logicalWidth_ = 0, logicalHeight_ = 0;
   Surface image_;
   int bufferWidth_ = 0, bufferHeight_ = 0;
-  std::array<Buffer, 2> buffers_;
-  int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows presented since the last frame
+  std::array<Buffer, FrameSchedule::kBuffers> buffers_;
+  FrameSchedule schedule_;
 };
 
 class LayerSurfaces : public SignWindowSet {
