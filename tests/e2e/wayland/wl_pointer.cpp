@@ -34,7 +34,8 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
 }
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-const wl_registry_listener kRegistryListener = {.global = OnGlobal, .global_remove = OnGlobalRemove};
+const wl_registry_listener kRegistryListener = {.global = OnGlobal,
+                                                .global_remove = OnGlobalRemove};
 
 struct DisplayCloser {
   void operator()(wl_display* d) const { wl_display_disconnect(d); }
