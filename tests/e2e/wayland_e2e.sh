@@ -19,6 +19,7 @@ for tool in sway swaymsg grim wtype setpriv; do
 done
 [ -x "$POINTER" ] || { echo "SKIP: this build has no Wayland support"; exit 77; }
 id nobody >/dev/null 2>&1 || { echo "SKIP: no user nobody to run sway as"; exit 77; }
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: starting sway as nobody needs root"; exit 77; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-wayland.XXXXXX")
 chmod 755 "$WORK"

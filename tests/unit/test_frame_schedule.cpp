@@ -71,7 +71,7 @@ TEST(FrameSchedule, ABufferThatCameBackUnchangedCopiesOnlyTheNewRows) {
   ExpectFrame(s.Take(), 0, {30, 35}, {30, 35});
 }
 
-TEST(FrameSchedule, RowsOutsideTheBuffersAreClippedAndNewBuffersStartOver) {
+TEST(FrameSchedule, RowsOutsideTheBuffersAreClippedAndNewBuffersStartOverButNotTheCallback) {
   FrameSchedule s;
   s.Reset(40);
   s.Present(-10, 15);
@@ -79,10 +79,10 @@ TEST(FrameSchedule, RowsOutsideTheBuffersAreClippedAndNewBuffersStartOver) {
   ExpectFrame(s.Take(), 0, {0, 40}, {0, 40});
   s.Reset(20);
   EXPECT_FALSE(s.held(0));
-  EXPECT_FALSE(s.awaitingFrame());
-  s.Present(100, 5);
-  EXPECT_FALSE(s.Take()) << "nothing inside the buffers changed";
   s.Present(3, 2);
+  EXPECT_FALSE(s.Take()) << "the surface's frame callback is still awaited after new buffers";
+  s.FrameDone();
+  s.Present(100, 5);
   ExpectFrame(s.Take(), 0, {0, 20}, {3, 5});
 }
 

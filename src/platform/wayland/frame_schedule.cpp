@@ -19,7 +19,6 @@ void FrameSchedule::Reset(int height) {
   held_.fill(false);
   stale_.fill(RowSpan{0, height_});
   presented_ = {};
-  awaitingFrame_ = false;
 }
 
 void FrameSchedule::Present(int top, int rows) {

@@ -23,8 +23,9 @@ class FrameSchedule {
  public:
   static constexpr int kBuffers = 2;
 
-  // New buffers of `height` rows: neither holds anything of the image yet,
-  // none is held, no frame is awaited.
+  // New buffers of `height` rows: neither holds anything of the image yet
+  // and none is held. A frame callback still awaited stays awaited: it
+  // belongs to the surface, not to the buffers.
   void Reset(int height);
   // Rows of the image have changed (clipped to the buffers' height).
   void Present(int top, int rows);
