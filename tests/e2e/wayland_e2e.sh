@@ -4,9 +4,10 @@
 # on the lamp grid with lamps lit, the ways of ending (a key through a virtual
 # keyboard, a click and pointer motion through a virtual pointer, SIGTERM,
 # SIGINT, SIGHUP, the compositor gone), an output added while running, an
-# output at scale 2, swayidle starting the saver and a key ending it; the
-# settings window on GTK's Wayland backend at scale 1 and 2 (geometry, a
-# keyboard pass); and in weston, which has no layer-shell, the clear refusal.
+# output at scale 2, a missing question file (one box, then every output),
+# swayidle starting the saver and a key ending it; the settings window on
+# GTK's Wayland backend at scale 1 and 2 (geometry, a keyboard pass); and in
+# weston, which has no layer-shell, the clear refusal.
 # usage: wayland_e2e.sh BUILD_DIR   (exit 77: skipped, a tool is missing)
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -116,6 +117,18 @@ wait_drawn() {
   return 1
 }
 
+# window_named TITLE: the size sway gives the window of that title (logical units), WxH
+window_named() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("name") == sys.argv[1]:
+        print("%dx%d" % (n["geometry"]["width"], n["geometry"]["height"]))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))' "$1" | head -1
+}
+
 if ! start_sway 2; then
   bad "headless sway does not start (see its log below)"
   cat "$WORK/sway.log"
@@ -141,17 +154,17 @@ mkdir -p "$BUILD/screenshots"
 cp "$WORK/run-1.png" "$BUILD/screenshots/wayland-sway.png"
 alive "$P" && ok "the saver runs on until input" || bad "the saver ended by itself"
 
-# ---- an output added while running gets its own sign; one gone drops only its own ----
+# ---- an output added while running gets its own sign ----
+# (Headless sway 1.7 cannot take an output away again: its headless outputs
+# refuse to be disabled. The loop's unit tests cover an output gone.)
 swaymsg create_output >/dev/null
 wait_drawn HEADLESS-3 added && ok "an output added while running shows its own sign" \
   || bad "the added output shows no sign"
-swaymsg output HEADLESS-3 disable >/dev/null
-sleep 0.5
 shot HEADLESS-1 after-a
 sleep 0.3
 shot HEADLESS-1 after-b
 alive "$P" && ! cmp -s "$WORK/after-a.png" "$WORK/after-b.png" \
-  && ok "an output gone drops only its sign: the others run on" || bad "an output gone stopped the saver"
+  && ok "the first output's sign runs on beside the new one" || bad "the first output stopped"
 
 # ---- scale 2: lamps of 10 physical pixels ----
 swaymsg output HEADLESS-2 scale 2 >/dev/null
@@ -220,6 +233,31 @@ else
   echo "SKIP: swayidle is not installed"
 fi
 
+# ---- a question file that cannot be read: one box, then every output ----
+if command -v python3 >/dev/null; then
+  "$DOVOREZ" /s --file /nonexistent/quiz.kxd >"$WORK/box.log" 2>&1 &
+  P=$!
+  pids+=("$P")
+  box=""
+  for _ in $(seq 100); do
+    box=$(window_named "File読込Error")
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] && ok "a missing question file: the box shows before the saver covers the screen" \
+    || bad "a missing question file: no box"
+  wtype -s 300 -k Return -k Shift_L -s 100
+  wait_drawn HEADLESS-1 box-1 && wait_drawn HEADLESS-2 box-2 && alive "$P" \
+    && ok "after the box, the saver covers every output" || bad "after the box: no saver on every output"
+  outputs=$(swaymsg -t get_outputs | grep -c '"name"')
+  [ -z "$(window_named "File読込Error")" ] \
+    && [ "$(grep -c "File読込Error" "$WORK/box.log")" -eq $((outputs - 1)) ] \
+    && ok "the other outputs' signs report the file on stderr, not in more boxes" \
+    || { bad "messages about the missing file ($outputs outputs):"; cat "$WORK/box.log"; }
+  kill -TERM "$P"
+  ended "SIGTERM after the box"
+fi
+
 # ---- the settings window on GTK's Wayland backend, without X ----
 DIALOG=$BUILD/dialog_check
 GEO=$WORK/geometry.txt
@@ -231,17 +269,7 @@ printf '%*s' 351 '' >"$KXD"
 # window ignores, comes after it.
 key() { wtype -s 200 -k "$1" -k Shift_L -s 100; }
 focus() { "$DIALOG" focus "$GEO"; }
-# window_size: the settings window's size as sway has it (logical units), WxH
-window_size() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("name") == "DO Vorez Setting":
-        print("%dx%d" % (n["geometry"]["width"], n["geometry"]["height"]))
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        walk(c)
-walk(json.load(sys.stdin))' | head -1
-}
+window_size() { window_named "DO Vorez Setting"; }
 # open_settings: /c with the geometry report; its pid in P
 open_settings() {
   rm -f "$GEO"
