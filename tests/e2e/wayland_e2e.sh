@@ -3,8 +3,8 @@
 # renderer, no input devices): a sign on every output, each output's pixels
 # on the lamp grid with lamps lit, the ways of ending (a key through a virtual
 # keyboard, a click and pointer motion through a virtual pointer, SIGTERM,
-# SIGINT, SIGHUP, the compositor gone), an output added while running, an
-# output at scale 2, a missing question file (one box, then every output),
+# SIGINT, SIGHUP, the compositor gone), an output added while running and
+# one taken away (sway nested in sway), an output at scale 2, a missing question file (one box, then every output),
 # swayidle starting the saver and a key ending it; the settings window on
 # GTK's Wayland backend at scale 1 and 2 (geometry, a keyboard pass); and in
 # weston, which has no layer-shell, the clear refusal.
@@ -156,7 +156,7 @@ alive "$P" && ok "the saver runs on until input" || bad "the saver ended by itse
 
 # ---- an output added while running gets its own sign ----
 # (Headless sway 1.7 cannot take an output away again: its headless outputs
-# refuse to be disabled. The loop's unit tests cover an output gone.)
+# refuse to be disabled. Sway nested in sway does it below.)
 swaymsg create_output >/dev/null
 wait_drawn HEADLESS-3 added && ok "an output added while running shows its own sign" \
   || bad "the added output shows no sign"
@@ -330,6 +330,44 @@ if command -v python3 >/dev/null && [ -x "$DIALOG" ]; then
 else
   echo "SKIP: the settings window's checks need python3 and dialog_check"
 fi
+
+# ---- an output taken away: sway nested in sway, one of its windows closed ----
+# The nested sway's outputs are windows of the outer one; closing one takes
+# that output away, which headless outputs cannot do.
+env -i PATH=/usr/bin:/bin HOME="$WORK/sway-home" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+  WAYLAND_DISPLAY="$WAYLAND_DISPLAY" WLR_BACKENDS=wayland WLR_RENDERER=pixman WLR_WL_OUTPUTS=2 \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups sway -c "$WORK/sway.conf" \
+  >>"$WORK/nested.log" 2>&1 &
+NESTED=$!
+pids+=("$NESTED")
+OUTER=$WAYLAND_DISPLAY
+nested=""
+for _ in $(seq 200); do
+  nested=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' ! -name "$OUTER" -printf '%f\n' | head -1)
+  [ -n "$nested" ] && [ -n "$(window_named "wlroots - WL-2")" ] && break
+  sleep 0.05
+done
+if [ -n "$nested" ]; then
+  export WAYLAND_DISPLAY=$nested
+  saver
+  wait_drawn WL-1 nested-1 && wait_drawn WL-2 nested-2 && ok "nested sway: both outputs show the lamp grid" \
+    || bad "nested sway: not every output shows the saver"
+  WAYLAND_DISPLAY=$OUTER swaymsg '[title="wlroots - WL-2"] kill' >/dev/null
+  sleep 0.8
+  shot WL-1 gone-a
+  sleep 0.3
+  shot WL-1 gone-b
+  alive "$P" && ! cmp -s "$WORK/gone-a.png" "$WORK/gone-b.png" \
+    && ok "an output taken away drops only its sign: the other output's runs on" \
+    || bad "an output taken away stopped the saver"
+  kill -TERM "$P"
+  ended "SIGTERM after an output went"
+  export WAYLAND_DISPLAY=$OUTER
+else
+  bad "sway nested in sway does not start"
+fi
+kill "$NESTED" 2>/dev/null
+wait_exit "$NESTED" 5000
 
 # ---- the compositor goes away ----
 saver
