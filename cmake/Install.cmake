@@ -71,7 +71,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries are found by dpkg-shlibdeps; the questions need a Japanese face.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver")
+# libwayland-client comes through dpkg-shlibdeps; on sway and the other
+# wlroots compositors swayidle starts the saver.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver, swayidle")
 # The extended description; CPack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "DO Vorez turns the screen into a board of lamps on which quiz questions and
 their answers run from right to left, in Japanese. It comes with a sample
@@ -79,5 +81,6 @@ quiz, a settings window and dovorez-kxd, which makes question files from
 spreadsheets and Anki exports.
 
 It runs as an XScreenSaver hack (with its options on XScreenSaver's settings
-page), in MATE's screen saver, and by hand.")
+page), in MATE's screen saver, on Wayland compositors with layer-shell (sway
+and the other wlroots compositors through swayidle, KDE Plasma), and by hand.")
 include(CPack)

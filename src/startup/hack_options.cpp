@@ -13,7 +13,7 @@ struct Name {
   uint8_t value;
 };
 
-enum class Kind { kText, kChoice, kHelp, kVersion };
+enum class Kind { kText, kChoice, kBackend, kHelp, kVersion };
 
 struct Option {
   const char* name;  // without dashes
@@ -26,13 +26,14 @@ const std::vector<Name> kColours = {{"green", 0}, {"orange", 1}, {"red", 2}, {"b
 const std::vector<Name> kSizes = {{"small", 0}, {"medium", 1}, {"large", 2}};
 const std::vector<Name> kSpeeds = {{"fast", 0}, {"medium", 1}, {"slow", 2}};
 
-const std::array<Option, 9> kOptions = {{
+const std::array<Option, 10> kOptions = {{
     {"file", Kind::kText, {}, "a question file"},
     {"que-color", Kind::kChoice, kColours, "a colour"},
     {"ans-color", Kind::kChoice, kColours, "a colour"},
     {"font-size", Kind::kChoice, kSizes, "a font size"},
     {"speed", Kind::kChoice, kSpeeds, "a speed"},
     {"font", Kind::kText, {}, "a font face"},
+    {"backend", Kind::kBackend, {}, "x11 or wayland"},
     {"help", Kind::kHelp, {}, ""},
     {"h", Kind::kHelp, {}, ""},
     {"version", Kind::kVersion, {}, ""},
@@ -106,7 +107,17 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
     const std::string expected =
         opt->kind == Kind::kChoice ? ChoiceList(opt->choices) : std::string(opt->what);
     if (!value) {
-      h.messages.push_back(name + " needs a value: " + expected + kStoredUsed);
+      h.messages.push_back(name + " needs a value: " + expected +
+                           (opt->kind == Kind::kBackend ? "." : kStoredUsed));
+      continue;
+    }
+    if (opt->kind == Kind::kBackend) {
+      const std::string word = Lower(*value);
+      if (word == "x11" || word == "wayland")
+        h.backend = word == "x11" ? DisplayBackend::kX11 : DisplayBackend::kWayland;
+      else
+        h.messages.push_back(name + ": \"" + *value + "\" is not " + expected +
+                             "; the saver chooses by itself.");
       continue;
     }
     if (opt->kind == Kind::kText) {
@@ -168,6 +179,9 @@ std::string HackUsage(std::string_view settingsLocation) {
          ChoiceList(kSpeeds) +
          "\n"
          "  --font FACE         font face name, for example \"IPAGothic\"\n"
+         "  --backend x11|wayland\n"
+         "                      the saver's display system (by default Wayland where the\n"
+         "                      compositor offers layer-shell, X11 otherwise)\n"
          "  --help              this text\n"
          "  --version           the version\n"
          "\n"

@@ -28,8 +28,12 @@ struct SettingsOverrides {
   }
 };
 
+// The display system the Linux saver draws on; kAuto lets it choose.
+enum class DisplayBackend : uint8_t { kAuto, kX11, kWayland };
+
 struct HackOptions {
   SettingsOverrides overrides;
+  DisplayBackend backend = DisplayBackend::kAuto;
   bool help = false;
   bool version = false;
   // One line per option whose value was refused, naming the option; the run

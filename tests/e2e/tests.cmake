@@ -11,6 +11,17 @@ if(NOT WIN32)
   # GTK keeps caches for the life of the process; leak reports there are noise.
   set_tests_properties(e2e-linux PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  # The saver on Wayland, in headless sway; skipped (77) where sway and its
+  # tools are not installed or the build has no Wayland support.
+  if(DOVOREZ_WAYLAND)
+    add_executable(wl_pointer tests/e2e/wayland/wl_pointer.cpp)
+    dovorez_wayland_protocol(wl_pointer
+      ${CMAKE_SOURCE_DIR}/tests/e2e/wayland/protocols/wlr-virtual-pointer-unstable-v1.xml)
+    target_link_libraries(wl_pointer PRIVATE PkgConfig::WAYLAND_CLIENT)
+  endif()
+  add_test(NAME e2e-wayland COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/wayland_e2e.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e-wayland PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 if(WIN32)

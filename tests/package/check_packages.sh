@@ -42,6 +42,8 @@ done
 [[ "$depends" == *fonts-japanese-gothic* ]] && ok "depends on a Japanese Gothic font" || bad "no Japanese font in Depends"
 [[ "$(field Suggests)" == *xscreensaver* && "$depends" != *xscreensaver* ]] \
   && ok "XScreenSaver is suggested, not required" || bad "Suggests: $(field Suggests); Depends: $depends"
+[[ "$(field Suggests)" == *swayidle* && "$depends" != *swayidle* ]] \
+  && ok "swayidle is suggested, not required" || bad "Suggests: $(field Suggests); Depends: $depends"
 
 # ---- lintian ----
 lintian --fail-on error --display-level ">=warning" "$DEB" >"$WORK/lintian.log" 2>&1

@@ -129,6 +129,32 @@ TEST(HackOptions, OtherArgumentsStayInOrderForTheModeKeyAndXScreenSaver) {
   EXPECT_FALSE(undashed.overrides.any());
 }
 
+TEST(HackOptions, BackendIsChosenByHandOrLeftToTheSaver) {
+  struct Case {
+    std::vector<std::string> args;
+    DisplayBackend backend;
+    bool message;
+  };
+  const Case cases[] = {
+      {{"/s"}, DisplayBackend::kAuto, false},
+      {{"--backend", "wayland", "/s"}, DisplayBackend::kWayland, false},
+      {{"-backend=X11", "/s"}, DisplayBackend::kX11, false},
+      {{"--backend", "mir", "/s"}, DisplayBackend::kAuto, true},
+      {{"/s", "--backend"}, DisplayBackend::kAuto, true},
+  };
+  for (const Case& c : cases) {
+    const HackOptions h = ParseHackOptions(c.args);
+    EXPECT_EQ(h.backend, c.backend) << c.args[0];
+    EXPECT_EQ(h.rest, std::vector<std::string>{"/s"}) << c.args[0];
+    ASSERT_EQ(h.messages.size(), c.message ? 1u : 0u) << c.args[0];
+    if (c.message) {
+      EXPECT_NE(h.messages[0].find("x11 or wayland"), std::string::npos) << h.messages[0];
+      EXPECT_EQ(h.messages[0].find("stored setting"), std::string::npos) << h.messages[0];
+    }
+    EXPECT_FALSE(h.overrides.any());
+  }
+}
+
 TEST(HackOptions, HelpAndVersion) {
   for (const char* a : {"--help", "-help", "-h"}) {
     HackOptions h = ParseHackOptions({a});
@@ -140,9 +166,10 @@ TEST(HackOptions, HelpAndVersion) {
   EXPECT_FALSE(v.help);
 
   const std::string usage = HackUsage("/home/a/.config/DOVorez/settings.ini");
-  for (const char* part : {"/s", "/p WINDOW", "/c", "-root", "-window-id", "XSCREENSAVER_WINDOW",
-                           "--file", "--que-color", "--ans-color", "--font-size", "--speed",
-                           "--font", "this run only", "/home/a/.config/DOVorez/settings.ini"})
+  for (const char* part :
+       {"/s", "/p WINDOW", "/c", "-root", "-window-id", "XSCREENSAVER_WINDOW", "--file",
+        "--que-color", "--ans-color", "--font-size", "--speed", "--font", "--backend",
+        "this run only", "/home/a/.config/DOVorez/settings.ini"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(HackVersion().rfind("dovorez (DO Vorez) ", 0), 0u);
 }

@@ -39,6 +39,7 @@ add_executable(dovorez_unit_tests
   tests/unit/test_startup.cpp
   tests/unit/test_launch.cpp
   tests/unit/test_hack_options.cpp
+  tests/unit/test_backend_choice.cpp
   tests/unit/test_messages.cpp
   tests/unit/test_questions.cpp
 )
@@ -57,9 +58,15 @@ add_executable(dovorez_display_tests
   tests/unit/test_screen_sign.cpp
   tests/unit/test_preview_sign.cpp
   tests/unit/test_sign_loop.cpp
+  tests/unit/test_sign_set_loop.cpp
   tests/unit/test_settings_dialog.cpp
 )
 target_link_libraries(dovorez_display_tests PRIVATE dovorez_core GTest::gtest_main)
 target_include_directories(dovorez_display_tests PRIVATE tests)
+if(NOT WIN32)
+  # The Wayland window's buffer bookkeeping: pure, tested on every Linux build.
+  target_sources(dovorez_display_tests PRIVATE src/platform/wayland/frame_schedule.cpp
+                                               tests/unit/test_frame_schedule.cpp)
+endif()
 add_test(NAME display COMMAND dovorez_display_tests)
 set_tests_properties(display PROPERTIES LABELS unit)

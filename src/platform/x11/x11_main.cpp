@@ -23,6 +23,7 @@
 #include "display/sign_run.h"
 #include "platform/freetype/ft_text.h"
 #include "platform/gtk/gtk_ui.h"
+#include "platform/wayland/wayland_saver.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_sign_window.h"
 #include "startup/hack_options.h"
@@ -59,6 +60,12 @@ int main(int argc, char** argv) {
   const LaunchRequest request = ReadLaunchRequest(opts.rest, DefaultEnv());
   const bool xss = request.insideXScreenSaver();
   const bool boxes = request.boxesAllowed;
+
+  // The full-screen saver (and, without X, the settings window) may belong to a Wayland compositor.
+  if (!xss)
+    if (auto status = wayland::RunIfChosen(opts, request.modeKey, request.commandLine,
+                                           ProgramFolder(argv[0])))
+      return *status;
 
   x11::Connection conn;
   if (!conn.ok()) {
