@@ -70,3 +70,9 @@ if(NOT WIN32)
 endif()
 add_test(NAME display COMMAND dovorez_display_tests)
 set_tests_properties(display PROPERTIES LABELS unit)
+
+# The mutation tool's own tests (it is a program of its own, in Python).
+if(NOT WIN32)
+  add_test(NAME mutate-tool COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/mutate/test_mutate.py)
+  set_tests_properties(mutate-tool PROPERTIES LABELS unit)
+endif()
