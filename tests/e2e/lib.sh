@@ -51,3 +51,37 @@ stop_xvfb() {
   wait_exit "$XVFB" 5000
   XVFB=""
 }
+# start_xephyr FIRST WxH: a nested X server inside the current display whose
+# screen changes size through RandR (Xvfb's cannot); DISPLAY is set to it,
+# OUTER_DISPLAY keeps the outer one, XEPHYR is its pid. stop_xephyr ends it.
+start_xephyr() {
+  OUTER_DISPLAY=$DISPLAY
+  local nested=":$(free_display "$1")"
+  Xephyr "$nested" -screen "$2" -resizeable -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+  XEPHYR=$!
+  for _ in $(seq 100); do DISPLAY=$nested xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  export DISPLAY=$nested
+}
+stop_xephyr() {
+  kill "$XEPHYR" 2>/dev/null
+  wait_exit "$XEPHYR" 5000
+  export DISPLAY=$OUTER_DISPLAY
+}
+# follows_screen_changes PID WINDOW STEP CHECK WORK: resizes the screen with the
+# caller's resize_screen W H to 800x600 and 1280x1024 and checks that the
+# full-screen saver's window follows (it reaches STEP pixels past the right
+# edge) with lamps to the edges (CHECK is pixel_check, WORK holds screenshots).
+follows_screen_changes() {
+  local pid=$1 win=$2 step=$3 check=$4 work=$5 size geo w h
+  for size in 800x600 1280x1024; do
+    w=${size%x*} h=${size#*x}
+    resize_screen "$w" "$h"
+    sleep 2
+    geo=$(xwininfo -id "$win" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x","y","w"x"h}')
+    import -window root "$work/resized-$size.png"
+    [ "$geo" = "0,0,$((w + step))x$h" ] && alive "$pid" \
+      && "$check" lamps "$work/resized-$size.png" 0 0 $((w - 4)) $((h - 8)) >/dev/null \
+      && ok "the saver follows the screen to $size (window $geo, lamps to the edges)" \
+      || bad "after the screen became $size: window $geo"
+  done
+}

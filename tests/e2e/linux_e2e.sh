@@ -333,36 +333,19 @@ wait_exit "$P" 2000 && ok "without MIT-SHM the preview ends with its host window
 # through RandR as a real server does.
 stop_xvfb
 start_xvfb 100 1600x1200 96
-OUTER=$DISPLAY
-NESTED=":$(free_display 140)"
-Xephyr "$NESTED" -screen 1024x768 -resizeable -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-XEPHYR=$!
+start_xephyr 140 1024x768
 pids+=("$XEPHYR")
-for _ in $(seq 100); do DISPLAY=$NESTED xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-export DISPLAY=$NESTED
+resize_screen() { xrandr -s "$1x$2" >/dev/null 2>&1; }
 printf '[Option]\nFile Path=\nQue Color=0\nAns Color=1\nScrollSpd=1\n' >"$INI"
 start "$DOVOREZ" /s; P=$LAST
 if W=$(wait_window "ZADUV Screen" 15); then
-  for size in 800x600 1280x1024; do
-    xrandr -s "$size" >/dev/null 2>&1
-    sleep 1.5
-    geo=$(xwininfo -id "$W" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x","y","w"x"h}')
-    shot "resized-$size"
-    w=${size%x*} h=${size#*x}
-    # The window reaches one scroll step (20 pixels at this speed) past the right edge.
-    [ "$geo" = "0,0,$((w + 20))x$h" ] && alive "$P" \
-      && "$CHECK" lamps "$WORK/resized-$size.png" 0 0 $((w - 4)) $((h - 8)) >/dev/null \
-      && ok "the saver follows the screen to $size (window $geo, lamps to the edges)" \
-      || bad "after the screen became $size: window $geo"
-  done
+  follows_screen_changes "$P" "$W" 20 "$CHECK" "$WORK"  # speed 1: a step of 20 pixels
   xdotool key shift
   wait_exit "$P" 1000 && ok "the resized saver still ends on a key" || { bad "resized saver ignores a key"; kill "$P"; }
 else
   bad "/s shows no window under Xephyr"
 fi
-kill "$XEPHYR"
-wait_exit "$XEPHYR" 5000
-export DISPLAY=$OUTER
+stop_xephyr
 stop_xvfb
 
 # ---- the settings window at every scale, read from the real window ----

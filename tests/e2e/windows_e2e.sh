@@ -321,37 +321,20 @@ face=$(regval 'Font Type')
 # Xvfb cannot change its size; Xephyr, nested in it, changes its screen through
 # RandR, and Wine then sends every top-level window WM_DISPLAYCHANGE.
 wineserver -k >/dev/null 2>&1
-OUTER=$DISPLAY
-NESTED=":$(free_display 170)"
-Xephyr "$NESTED" -screen 1024x768 -resizeable -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-XEPHYR=$!
+start_xephyr 170 1024x768
 pids+=("$XEPHYR")
-for _ in $(seq 100); do DISPLAY=$NESTED xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-export DISPLAY=$NESTED
+resize_screen() { wine "$BUILD/win32_probe.exe" displaymode "$1" "$2" >/dev/null 2>&1; }
 wine reg add "$KEY" /v ScrollSpd /t REG_SZ /d 1 /f >/dev/null 2>&1
 start "$SCR" /s; P=$LAST
 if W=$(wait_window "ZADUV Screen" 20); then
-  for size in 800x600 1280x1024; do
-    wine "$BUILD/win32_probe.exe" displaymode "${size%x*}" "${size#*x}" >/dev/null 2>&1
-    sleep 2
-    geo=$(xwininfo -id "$W" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x","y","w"x"h}')
-    shot "resized-$size"
-    w=${size%x*} h=${size#*x}
-    # The window reaches one scroll step (20 pixels at this speed) past the right edge.
-    [ "$geo" = "0,0,$((w + 20))x$h" ] && alive "$P" \
-      && "$CHECK" lamps "$WORK/resized-$size.png" 0 0 $((w - 4)) $((h - 8)) >/dev/null \
-      && ok "the saver follows the display to $size (window $geo, lamps to the edges)" \
-      || bad "after the display became $size: window $geo"
-  done
+  follows_screen_changes "$P" "$W" 20 "$CHECK" "$WORK"  # speed 1: a step of 20 pixels
   xdotool key shift
   wait_exit "$P" 1500 && ok "the resized saver still ends on a key" || { bad "resized saver ignores a key"; stop "$P"; }
 else
   bad "/s shows no window under Xephyr"
 fi
 wineserver -k >/dev/null 2>&1
-kill "$XEPHYR"
-wait_exit "$XEPHYR" 5000
-export DISPLAY=$OUTER
+stop_xephyr
 
 [ -n "${DOVOREZ_SHOTS:-}" ] && mkdir -p "$DOVOREZ_SHOTS" && cp "$WORK"/*.png "$WORK"/out.log "$DOVOREZ_SHOTS"/
 echo "$passed passed, $failed failed"
