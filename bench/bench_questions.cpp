@@ -45,7 +45,7 @@ void Load(benchmark::State& state, const std::string& path, uint64_t fileBytes, 
     dovorez::bench::ResetPeak();
     auto t = dovorez::LoadQuestions(path, dovorez::DefaultEnv(), messages);
     benchmark::DoNotOptimize(t);
-    if (t.intQueCount() != records) state.SkipWithError("file not loaded as expected");
+    if (t.recordCount() != records) state.SkipWithError("file not loaded as expected");
     peak = std::max(peak, dovorez::bench::PeakBytes() - base);
   }
   state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;

@@ -16,8 +16,8 @@ using dovorez::Surface;
 
 dovorez::Settings BenchSettings() {
   dovorez::Settings s;
-  s.bytScrollSpd = 1;  // the default speed
-  s.bytFontSize = 1;
+  s.scrollSpeed = 1;  // the default speed
+  s.fontSize = 1;
   return s;
 }
 
@@ -39,7 +39,7 @@ const std::vector<Band>& BandTrace(int w, int h) {
     run.window.keepScreen = false;
     for (int i = 0; i < kTicks; ++i) {
       run.Tick();
-      trace.push_back({run.s().lngUpdTop, run.s().lngUpdH});
+      trace.push_back({run.s().bandTop, run.s().bandHeight});
     }
   }
   return trace;
@@ -54,7 +54,7 @@ void Tick(benchmark::State& state, bool plain) {
   long long rows = 0, ticks = 0;
   for (auto _ : state) {
     run.Tick();
-    rows += run.s().lngUpdH;
+    rows += run.s().bandHeight;
     ++ticks;
   }
   state.counters["band_rows"] = static_cast<double>(rows) / static_cast<double>(ticks);
@@ -117,7 +117,7 @@ void BM_WindowTraffic(benchmark::State& state) {
   long long band = 0;
   for (int i = 0; i < 200; ++i) {
     run.Tick();
-    band += 4LL * run.s().lngScrW * run.s().lngUpdH;
+    band += 4LL * run.s().screenWidth * run.s().bandHeight;
   }
   state.counters["band_bytes_per_tick"] = static_cast<double>(band) / 200.0;
 }

@@ -1,5 +1,5 @@
-// The full-screen sign's back buffer: lngScrW x lngScrH pixels that the
-// ticker scrolls left by 10 * lngStep pixels every tick.
+// The full-screen sign's back buffer: screenWidth x screenHeight pixels that the
+// ticker scrolls left by 10 * scrollStep pixels every tick.
 //
 // Two implementations draw the same pixels. PlainBackBuffer moves the whole
 // buffer every tick, as a block copy would. RingBackBuffer moves only an

@@ -1,6 +1,6 @@
 // The preview (frmPrev): the built-in question and its answer running as
 // single-pixel dots on a 3-pixel grid inside the host's small preview window,
-// one dot column per tick of Timer1 at lngInterval.
+// one dot column per tick of Timer1 at previewInterval.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,11 @@ namespace dovorez {
 class PreviewSign : public Sign {
  public:
   struct State {
-    std::u32string strQuestion, strAnswer, strText, strChar;
-    uint8_t bytMode = 0;
-    Pixel lngDotColor[2] = {0x606060, 0x606060};
-    int32_t lngScrW = 0, lngScrH = 0, lngTextH = 0, lngRightX = 0, lngLineTop = 0;
-    int32_t lngColPos = 1, lngCharW = 0, lngCharPos = 0;
+    std::u32string questionText, answerText, text, character;
+    uint8_t textPart = 0;
+    Pixel dotColor[2] = {0x606060, 0x606060};
+    int32_t screenWidth = 0, screenHeight = 0, textHeight = 0, lastColumnX = 0, lineTop = 0;
+    int32_t glyphColumn = 1, charWidth = 0, charIndex = 0;
   };
 
   // The form's load: the built-in question and answer.
@@ -31,7 +31,7 @@ class PreviewSign : public Sign {
   bool Input(SignInput) override { return true; }  // input is the host's
   // Every tick copies the whole picture into the window image.
   void Repaint() override {
-    if (font_) host_.Present(0, s_.lngScrH);
+    if (font_) host_.Present(0, s_.screenHeight);
   }
   void Reshape(int width, int height) override;
 

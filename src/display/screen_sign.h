@@ -49,16 +49,22 @@ class ScreenSign : public Sign {
 
   struct State {
     Phase phase = Phase::kIntro;
-    int32_t lngScrW = 0, lngScrH = 0, lngStep = 0, lngTextH = 0, lngRightX = 0;
-    Point ptCursorStart, ptCaretStart;
-    int32_t lngQueDot = 0, lngAnsDot = 0;
-    int32_t lngTitleDot[2] = {67, 0};
-    int32_t lngDot[3] = {67, 0, 0};
-    uint8_t bytMode = 0;
-    int32_t lngQueNo = 0;
-    std::u32string strText, strChar;
-    int32_t lngCharPos = 0, lngCharW = 0, lngColPos = 0, lngLineTop = 0;
-    int32_t lngStripX = 0, lngUpdTop = 0, lngUpdH = 0, lngTitleX = 0;
+    int32_t screenWidth = 0, screenHeight = 0, scrollStep = 0, textHeight = 0, lastColumnX = 0;
+    Point cursorAtStart, caretAtStart;
+    int32_t questionLampX = 0, answerLampX = 0;
+    int32_t titleLampX[2] = {67, 0};
+    int32_t stripLampX[3] = {67, 0, 0};
+    // The intro: 0 draws the title, 1 reveals it row by row (titleRow counting
+    // down), 2 wipes it row by row.
+    uint8_t introStep = 0;
+    int32_t titleRow = 0, titleWidth = 0;
+    // The ticker: 0 a new question is next, 1 the question runs, 2 its answer
+    // is next, 3 the answer runs (each part ends with a full-width blank).
+    uint8_t textPart = 0;
+    int32_t recordIndex = 0;
+    std::u32string text, character;
+    int32_t charIndex = 0, charWidth = 0, glyphColumn = 0, lineTop = 0;
+    int32_t stripTileX = 0, bandTop = 0, bandHeight = 0, titleX = 0;
   };
 
   // The form's load: remembers the pointer and caret, seeds the generator,

@@ -26,7 +26,7 @@ struct Placement {
 
 // The window's place and size from start-up's logical units (twips): the
 // form's place, its height, and its width plus one scroll step (the
-// full-screen sign feeds new lamps just right of the screen; lngStep is 0 in
+// full-screen sign feeds new lamps just right of the screen; scrollStep is 0 in
 // the preview).
 Placement PlaceWindow(const Globals& g);
 

@@ -93,7 +93,7 @@ Status RunScreen(const Globals& g, WindowSystem& windows, TextRasteriser& text, 
 Status RunPreview(const Globals& g, WindowSystem& windows, TextRasteriser& text) {
   const Placement p = PlaceWindow(g);
   if (p.width <= 0 || p.height <= 0) return Status::Ok();  // nothing to draw in
-  auto window = windows.OpenSignWindow({p, g.hwndParent, "preview window"});
+  auto window = windows.OpenSignWindow({p, g.hostWindow, "preview window"});
   if (!window.ok()) return Status::Error("cannot show the preview: " + window.status().message());
   PreviewSign sign(g, *window.value(), text);
   RunSign(sign, *window.value());

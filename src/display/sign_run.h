@@ -89,7 +89,7 @@ class WindowSystem {
 Status RunScreen(const Globals& g, WindowSystem& windows, TextRasteriser& text, Env& env,
                  Messages& messages, uint64_t inside = 0);
 
-// The preview inside the host window g.hwndParent, following its size.
+// The preview inside the host window g.hostWindow, following its size.
 Status RunPreview(const Globals& g, WindowSystem& windows, TextRasteriser& text);
 
 }  // namespace dovorez

@@ -169,17 +169,17 @@ Result<QuestionTable> QuestionTable::FromReader(FileReader& reader, size_t readS
   return FromPieces(std::move(kept), std::move(starts), separators);
 }
 
-std::string_view QuestionTable::rawQue(size_t i) const {
+std::string_view QuestionTable::rawRecord(size_t i) const {
   if (i + 1 >= starts_.size()) return {};
   return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i]);
 }
 
-std::string QuestionTable::strQue(size_t i) const { return cp932::Decode(rawQue(i)); }
+std::string QuestionTable::recordText(size_t i) const { return cp932::Decode(rawRecord(i)); }
 
-QuestionTable LoadQuestions(const std::string& strFilePath, Env& env, Messages& messages) {
-  if (strFilePath.empty()) return QuestionTable::Builtin();
+QuestionTable LoadQuestions(const std::string& questionFile, Env& env, Messages& messages) {
+  if (questionFile.empty()) return QuestionTable::Builtin();
   Result<QuestionTable> table = Status::Error("");
-  if (Result<std::unique_ptr<FileReader>> file = env.OpenForReading(strFilePath); file.ok())
+  if (Result<std::unique_ptr<FileReader>> file = env.OpenForReading(questionFile); file.ok())
     table = QuestionTable::FromReader(*file.value());  // the file is closed before any box
   else
     table = file.status();

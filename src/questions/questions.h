@@ -50,18 +50,18 @@ class QuestionTable {
   static Result<QuestionTable> FromReader(FileReader& reader, size_t readSize = kReadSize);
   static constexpr size_t kReadSize = size_t{1} << 20;
 
-  // Records that can be chosen: 0 .. intQueCount - 1 (0 means the single
+  // Records that can be chosen: 0 .. recordCount - 1 (0 means the single
   // element 0 is shown every time).
-  int16_t intQueCount() const { return count_; }
-  // Number of elements of strQue (intQueCount + 1 for a loaded file).
+  int16_t recordCount() const { return count_; }
+  // Number of elements of recordText (recordCount + 1 for a loaded file).
   size_t size() const { return starts_.size() - 1; }
-  // Element i of strQue as text, still with its spaces: the piece's first
+  // Element i of recordText as text, still with its spaces: the piece's first
   // kFieldBytes bytes, which is all of a well-formed record but its CR LF.
-  std::string strQue(size_t i) const;
+  std::string recordText(size_t i) const;
   // The same element as the file's bytes.
-  std::string_view rawQue(size_t i) const;
+  std::string_view rawRecord(size_t i) const;
   // The fields of element i, cut from its bytes.
-  QuestionFields Fields(size_t i) const { return CutFields(rawQue(i)); }
+  QuestionFields Fields(size_t i) const { return CutFields(rawRecord(i)); }
   bool builtin() const { return builtin_; }
 
  private:
@@ -79,11 +79,11 @@ class QuestionTable {
 enum class FileVerdict { kUsable, kNoRecords, kTooManyRecords };
 FileVerdict JudgeBytes(std::string_view bytes, size_t* records = nullptr);
 
-// Reads strFilePath read-only. A file that cannot be opened or read (missing,
+// Reads questionFile read-only. A file that cannot be opened or read (missing,
 // in a missing folder, not permitted, a folder, pipe, device or socket, or
 // cut short while read) shows the kind-1 "File読込Error" box through
 // `messages`; every failure falls back to the built-in record, so the table
 // always holds at least one record.
-QuestionTable LoadQuestions(const std::string& strFilePath, Env& env, Messages& messages);
+QuestionTable LoadQuestions(const std::string& questionFile, Env& env, Messages& messages);
 
 }  // namespace dovorez

@@ -12,7 +12,7 @@ bool PathPassesOkCheck(const std::string& typed, Env& env) {
 
 bool AcceptableQuestionFileSize(uint64_t bytes) { return bytes != 0 && bytes % kRecordSize == 0; }
 
-OpenFileRequest MakeOpenFileRequest(const std::string& strFilePath, const std::string& strAppPath) {
+OpenFileRequest MakeOpenFileRequest(const std::string& questionFile, const std::string& programFolder) {
   OpenFileRequest r;
   const std::string& filter = LoadResString(kStrOpenFilter);
   std::vector<std::string> parts;
@@ -21,7 +21,7 @@ OpenFileRequest MakeOpenFileRequest(const std::string& strFilePath, const std::s
     parts.push_back(filter.substr(start, comma - start));
   parts.push_back(filter.substr(start));
   for (size_t i = 0; i + 1 < parts.size(); i += 2) r.filters.push_back({parts[i], parts[i + 1]});
-  r.startFolder = strFilePath.empty() ? strAppPath : strFilePath;
+  r.startFolder = questionFile.empty() ? programFolder : questionFile;
   r.title = LoadResString(kStrOpenTitle);
   return r;
 }

@@ -29,7 +29,7 @@ struct OpenFileRequest {
   std::string title;                // string 31
 };
 
-OpenFileRequest MakeOpenFileRequest(const std::string& strFilePath, const std::string& strAppPath);
+OpenFileRequest MakeOpenFileRequest(const std::string& questionFile, const std::string& programFolder);
 
 class FileChooser {
  public:

@@ -41,16 +41,16 @@ void SettingsModel::Rescale(DialogScale scale, Font& pickerFont) {
 }
 
 void SettingsModel::Load(const std::vector<FontEntry>& fonts) {
-  strVersion_ = VersionLine();
-  fonts_ = BuildFontList(fonts, g_.settings.strFontType);
-  lngDlgQueColor_ = g_.settings.bytQueColor;
-  lngDlgAnsColor_ = g_.settings.bytAnsColor;
+  versionLine_ = VersionLine();
+  fonts_ = BuildFontList(fonts, g_.settings.fontFace);
+  lngDlgQueColor_ = g_.settings.questionColor;
+  lngDlgAnsColor_ = g_.settings.answerColor;
   RedrawColor(0);
   RedrawColor(1);
-  lngDlgScrollSpd_ = g_.settings.bytScrollSpd;
+  lngDlgScrollSpd_ = g_.settings.scrollSpeed;
   RedrawSpeed();
   // The sample starts in the stored face, listed or not.
-  sampleFace_ = g_.settings.strFontType;
+  sampleFace_ = g_.settings.fontFace;
 }
 
 // Stored values beyond the pickers' range are drawn as the colour or speed the
@@ -95,7 +95,7 @@ void SettingsModel::SpeedKey(int step) {
 
 void SettingsModel::SizeClick(int index) {
   if (index < 0 || index > 2) return;
-  g_.settings.bytFontSize = static_cast<uint8_t>(index);
+  g_.settings.fontSize = static_cast<uint8_t>(index);
 }
 
 void SettingsModel::FontClick(int entry) {
@@ -106,7 +106,7 @@ void SettingsModel::FontClick(int entry) {
 
 std::string SettingsModel::Browse(FileChooser& chooser) {
   return BrowseQuestionFile(chooser, env_, messages_,
-                            MakeOpenFileRequest(g_.settings.strFilePath, g_.strAppPath));
+                            MakeOpenFileRequest(g_.settings.questionFile, g_.programFolder));
 }
 
 SettingsModel::OkOutcome SettingsModel::Ok(const std::string& typedPath) {
@@ -115,11 +115,11 @@ SettingsModel::OkOutcome SettingsModel::Ok(const std::string& typedPath) {
     return OkOutcome::kRefused;
   }
   Settings& s = g_.settings;
-  s.strFilePath = TrimSpaces(typedPath);
-  s.strFontType = fonts_.selected >= 0 ? fonts_.entries[static_cast<size_t>(fonts_.selected)] : "";
-  s.bytScrollSpd = static_cast<uint8_t>(lngDlgScrollSpd_ & 0xFF);
-  s.bytQueColor = static_cast<uint8_t>(lngDlgQueColor_ & 0xFF);
-  s.bytAnsColor = static_cast<uint8_t>(lngDlgAnsColor_ & 0xFF);
+  s.questionFile = TrimSpaces(typedPath);
+  s.fontFace = fonts_.selected >= 0 ? fonts_.entries[static_cast<size_t>(fonts_.selected)] : "";
+  s.scrollSpeed = static_cast<uint8_t>(lngDlgScrollSpd_ & 0xFF);
+  s.questionColor = static_cast<uint8_t>(lngDlgQueColor_ & 0xFF);
+  s.answerColor = static_cast<uint8_t>(lngDlgAnsColor_ & 0xFF);
   const Status st = SaveSettings(store_, s);
   if (!st.ok()) {
     saveError_ = st.message();

@@ -20,7 +20,7 @@ namespace dovorez {
 
 class SettingsModel {
  public:
-  // `g` is the process's globals: bytFontSize follows the size buttons at
+  // `g` is the process's globals: fontSize follows the size buttons at
   // once; the rest of the settings change only on a successful OK.
   // `pickerFont` is the control font opened at the scale's dpi; the pickers
   // are drawn at that scale.
@@ -56,20 +56,20 @@ class SettingsModel {
   const std::string& saveError() const { return saveError_; }
   std::string saveMessage() const;
 
-  const std::string& strVersion() const { return strVersion_; }
+  const std::string& versionLine() const { return versionLine_; }
   const FontList& fonts() const { return fonts_; }
   int selectedFont() const { return fonts_.selected; }
   // The option button to show selected, or -1 when the stored size has none.
-  int selectedSize() const { return g_.settings.bytFontSize <= 2 ? g_.settings.bytFontSize : -1; }
+  int selectedSize() const { return g_.settings.fontSize <= 2 ? g_.settings.fontSize : -1; }
   const std::string& sampleFace() const { return sampleFace_; }
-  int samplePoints() const { return SampleFontPoints(g_.settings.bytFontSize); }
-  const std::string& initialPath() const { return g_.settings.strFilePath; }
+  int samplePoints() const { return SampleFontPoints(g_.settings.fontSize); }
+  const std::string& initialPath() const { return g_.settings.questionFile; }
 
   PixelView colorPicker(int index) { return colorPickers_[index == 0 ? 0 : 1].view(); }
   PixelView speedPicker() { return speed_.view(); }
-  int32_t lngDlgQueColor() const { return lngDlgQueColor_; }
-  int32_t lngDlgAnsColor() const { return lngDlgAnsColor_; }
-  int32_t lngDlgScrollSpd() const { return lngDlgScrollSpd_; }
+  int32_t chosenQuestionColor() const { return lngDlgQueColor_; }
+  int32_t chosenAnswerColor() const { return lngDlgAnsColor_; }
+  int32_t chosenScrollSpeed() const { return lngDlgScrollSpd_; }
 
  private:
   void RedrawColor(int index);
@@ -85,7 +85,7 @@ class SettingsModel {
   SystemColors colors_;
   DialogScale scale_;
 
-  std::string strVersion_, sampleFace_, saveError_;
+  std::string versionLine_, sampleFace_, saveError_;
   FontList fonts_;
   int32_t lngDlgQueColor_ = 0, lngDlgAnsColor_ = 1, lngDlgScrollSpd_ = 1;
   Surface colorPickers_[2];

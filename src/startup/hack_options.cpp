@@ -65,10 +65,10 @@ std::optional<uint8_t> Choose(const std::vector<Name>& choices, std::string_view
 }
 
 std::optional<uint8_t>* ChoiceSlot(SettingsOverrides& o, std::string_view name) {
-  if (name == "que-color") return &o.bytQueColor;
-  if (name == "ans-color") return &o.bytAnsColor;
-  if (name == "font-size") return &o.bytFontSize;
-  return &o.bytScrollSpd;
+  if (name == "que-color") return &o.questionColor;
+  if (name == "ans-color") return &o.answerColor;
+  if (name == "font-size") return &o.fontSize;
+  return &o.scrollSpeed;
 }
 
 const char kStoredUsed[] = "; the stored setting is used.";
@@ -125,7 +125,7 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
         h.messages.push_back(name + " needs " + expected + ", not an empty text" + kStoredUsed);
         continue;
       }
-      (opt->name == std::string_view("file") ? h.overrides.strFilePath : h.overrides.strFontType) =
+      (opt->name == std::string_view("file") ? h.overrides.questionFile : h.overrides.fontFace) =
           *value;
       continue;
     }
@@ -141,12 +141,12 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
 }
 
 Settings ApplyOverrides(Settings s, const SettingsOverrides& o) {
-  if (o.strFilePath) s.strFilePath = *o.strFilePath;
-  if (o.strFontType) s.strFontType = *o.strFontType;
-  if (o.bytQueColor) s.bytQueColor = *o.bytQueColor;
-  if (o.bytAnsColor) s.bytAnsColor = *o.bytAnsColor;
-  if (o.bytFontSize) s.bytFontSize = *o.bytFontSize;
-  if (o.bytScrollSpd) s.bytScrollSpd = *o.bytScrollSpd;
+  if (o.questionFile) s.questionFile = *o.questionFile;
+  if (o.fontFace) s.fontFace = *o.fontFace;
+  if (o.questionColor) s.questionColor = *o.questionColor;
+  if (o.answerColor) s.answerColor = *o.answerColor;
+  if (o.fontSize) s.fontSize = *o.fontSize;
+  if (o.scrollSpeed) s.scrollSpeed = *o.scrollSpeed;
   return s;
 }
 

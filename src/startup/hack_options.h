@@ -16,15 +16,15 @@
 namespace dovorez {
 
 struct SettingsOverrides {
-  std::optional<std::string> strFilePath;
-  std::optional<std::string> strFontType;
-  std::optional<uint8_t> bytQueColor;
-  std::optional<uint8_t> bytAnsColor;
-  std::optional<uint8_t> bytFontSize;
-  std::optional<uint8_t> bytScrollSpd;
+  std::optional<std::string> questionFile;
+  std::optional<std::string> fontFace;
+  std::optional<uint8_t> questionColor;
+  std::optional<uint8_t> answerColor;
+  std::optional<uint8_t> fontSize;
+  std::optional<uint8_t> scrollSpeed;
 
   bool any() const {
-    return strFilePath || strFontType || bytQueColor || bytAnsColor || bytFontSize || bytScrollSpd;
+    return questionFile || fontFace || questionColor || answerColor || fontSize || scrollSpeed;
   }
 };
 

@@ -10,9 +10,9 @@ uint8_t Messages::ShowMessage(uint8_t kind, int16_t titleId, int16_t messageId,
                    : kind == 2 ? BoxStyle::kExclamationYesNo
                    : kind == 3 ? BoxStyle::kExclamationOk
                                : BoxStyle::kPlain;
-  strMsg_ = LoadResString(messageId);
-  if (secondLineId != 0) strMsg_ += "\r\n" + LoadResString(secondLineId);
-  return host_.Show(style, LoadResString(titleId), strMsg_);
+  lastMessage_ = LoadResString(messageId);
+  if (secondLineId != 0) lastMessage_ += "\r\n" + LoadResString(secondLineId);
+  return host_.Show(style, LoadResString(titleId), lastMessage_);
 }
 
 uint8_t StreamBoxes::Show(BoxStyle, const std::string& caption, const std::string& text) {

@@ -38,11 +38,11 @@ class Messages {
   explicit Messages(MessageBoxHost& host) : host_(host) {}
   // kind 1 stop/OK, 2 exclamation/Yes-No, 3 exclamation/OK, anything else plain OK.
   uint8_t ShowMessage(uint8_t kind, int16_t titleId, int16_t messageId, int16_t secondLineId);
-  const std::string& strMsg() const { return strMsg_; }
+  const std::string& lastMessage() const { return lastMessage_; }
 
  private:
   MessageBoxHost& host_;
-  std::string strMsg_;
+  std::string lastMessage_;
 };
 
 }  // namespace dovorez

@@ -47,23 +47,23 @@ Status ReadByte(SettingsStore& store, const char* key, uint8_t def, uint8_t& out
 
 Result<Settings> LoadSettings(SettingsStore& store) {
   Settings s;
-  Status st = ReadText(store, kKeyFilePath, "", s.strFilePath);
-  if (st.ok()) st = ReadText(store, kKeyFontType, LoadResString(kStrDefaultFace), s.strFontType);
-  if (st.ok()) st = ReadByte(store, kKeyQueColor, 0, s.bytQueColor);
-  if (st.ok()) st = ReadByte(store, kKeyAnsColor, 1, s.bytAnsColor);
-  if (st.ok()) st = ReadByte(store, kKeyFontSize, 1, s.bytFontSize);
-  if (st.ok()) st = ReadByte(store, kKeyScrollSpd, 1, s.bytScrollSpd);
+  Status st = ReadText(store, kKeyFilePath, "", s.questionFile);
+  if (st.ok()) st = ReadText(store, kKeyFontType, LoadResString(kStrDefaultFace), s.fontFace);
+  if (st.ok()) st = ReadByte(store, kKeyQueColor, 0, s.questionColor);
+  if (st.ok()) st = ReadByte(store, kKeyAnsColor, 1, s.answerColor);
+  if (st.ok()) st = ReadByte(store, kKeyFontSize, 1, s.fontSize);
+  if (st.ok()) st = ReadByte(store, kKeyScrollSpd, 1, s.scrollSpeed);
   if (!st.ok()) return st;
   return s;
 }
 
 Status SaveSettings(SettingsStore& store, const Settings& s) {
-  return store.Write({{kKeyFilePath, s.strFilePath},
-                      {kKeyFontType, s.strFontType},
-                      {kKeyQueColor, std::to_string(s.bytQueColor)},
-                      {kKeyAnsColor, std::to_string(s.bytAnsColor)},
-                      {kKeyFontSize, std::to_string(s.bytFontSize)},
-                      {kKeyScrollSpd, std::to_string(s.bytScrollSpd)}});
+  return store.Write({{kKeyFilePath, s.questionFile},
+                      {kKeyFontType, s.fontFace},
+                      {kKeyQueColor, std::to_string(s.questionColor)},
+                      {kKeyAnsColor, std::to_string(s.answerColor)},
+                      {kKeyFontSize, std::to_string(s.fontSize)},
+                      {kKeyScrollSpd, std::to_string(s.scrollSpeed)}});
 }
 
 }  // namespace dovorez

@@ -14,12 +14,12 @@
 namespace dovorez {
 
 struct Settings {
-  std::string strFilePath;
-  std::string strFontType;
-  uint8_t bytQueColor = 0;
-  uint8_t bytAnsColor = 1;
-  uint8_t bytFontSize = 1;
-  uint8_t bytScrollSpd = 1;
+  std::string questionFile;
+  std::string fontFace;
+  uint8_t questionColor = 0;
+  uint8_t answerColor = 1;
+  uint8_t fontSize = 1;
+  uint8_t scrollSpeed = 1;
 };
 
 inline constexpr const char* kKeyFilePath = "File Path";
@@ -47,9 +47,9 @@ class SettingsStore {
 // sets the pace, one outside the range the program writes stands for the
 // nearest sensible choice: a colour index above 3 is that role's default
 // colour, a speed above 2 is the slowest speed. The stored text is kept.
-inline uint8_t QueColorIndex(const Settings& s) { return s.bytQueColor <= 3 ? s.bytQueColor : 0; }
-inline uint8_t AnsColorIndex(const Settings& s) { return s.bytAnsColor <= 3 ? s.bytAnsColor : 1; }
-inline uint8_t SpeedIndex(const Settings& s) { return s.bytScrollSpd <= 2 ? s.bytScrollSpd : 2; }
+inline uint8_t QueColorIndex(const Settings& s) { return s.questionColor <= 3 ? s.questionColor : 0; }
+inline uint8_t AnsColorIndex(const Settings& s) { return s.answerColor <= 3 ? s.answerColor : 1; }
+inline uint8_t SpeedIndex(const Settings& s) { return s.scrollSpeed <= 2 ? s.scrollSpeed : 2; }
 
 // Decimal text of 0-255 with optional surrounding spaces; nothing else.
 std::optional<uint8_t> ConvertByte(std::string_view text);

@@ -56,12 +56,12 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
     return d;
   }
   // 2. Program folder, always ending in the separator.
-  g.strAppPath = facts.programFolder;
-  if (g.strAppPath.empty() || g.strAppPath.back() != facts.pathSeparator)
-    g.strAppPath += facts.pathSeparator;
+  g.programFolder = facts.programFolder;
+  if (g.programFolder.empty() || g.programFolder.back() != facts.pathSeparator)
+    g.programFolder += facts.pathSeparator;
   // 3. Scale.
-  g.lngTwipX = TwipsPerPixel(facts.dpiX);
-  g.lngTwipY = TwipsPerPixel(facts.dpiY);
+  g.twipsPerPixelX = TwipsPerPixel(facts.dpiX);
+  g.twipsPerPixelY = TwipsPerPixel(facts.dpiY);
   // 4. Settings.
   Result<Settings> s = loadSettings();
   if (!s.ok()) {
@@ -71,7 +71,7 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
   }
   g.settings = s.value();
   // 5. Interval.
-  g.lngInterval = static_cast<int16_t>(SpeedIndex(g.settings) * 20 + 5);
+  g.previewInterval = static_cast<int16_t>(SpeedIndex(g.settings) * 20 + 5);
   // 6. Mode key.
   const std::string key = ModeKey(raw);
   // 7. Dispatch.
@@ -87,7 +87,7 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
                 ", for example \"/p 1234\"; the command line was \"" + QuoteForMessage(raw) + "\".";
       return d;
     }
-    g.hwndParent = *h;
+    g.hostWindow = *h;
     std::optional<Rect> host = facts.windowRect ? facts.windowRect(*h) : std::nullopt;
     if (!host) {
       d.mode = Mode::kError;
@@ -96,16 +96,16 @@ StartupDecision DecideStartup(std::string_view raw, const PlatformFacts& facts,
       d.error += " does not exist.";
       return d;
     }
-    g.rcParent = *host;
-    g.lngFormWidth = (g.rcParent.right - g.rcParent.left) * g.lngTwipX;
-    g.lngFormHeight = (g.rcParent.bottom - g.rcParent.top) * g.lngTwipY;
+    g.hostRect = *host;
+    g.windowWidthTwips = (g.hostRect.right - g.hostRect.left) * g.twipsPerPixelX;
+    g.windowHeightTwips = (g.hostRect.bottom - g.hostRect.top) * g.twipsPerPixelY;
     d.mode = Mode::kPreview;
   } else if (key == "/S") {
-    g.lngFormLeft = facts.virtualX * g.lngTwipX;
-    g.lngFormTop = facts.virtualY * g.lngTwipY;
-    g.lngFormWidth = facts.virtualWidth * g.lngTwipX;
-    g.lngFormHeight = facts.virtualHeight * g.lngTwipY;
-    g.lngStep = 3 - SpeedIndex(g.settings);
+    g.windowLeftTwips = facts.virtualX * g.twipsPerPixelX;
+    g.windowTopTwips = facts.virtualY * g.twipsPerPixelY;
+    g.windowWidthTwips = facts.virtualWidth * g.twipsPerPixelX;
+    g.windowHeightTwips = facts.virtualHeight * g.twipsPerPixelY;
+    g.scrollStep = 3 - SpeedIndex(g.settings);
     d.mode = Mode::kScreen;
   } else if (key == "/C" || key.empty()) {
     d.mode = Mode::kSetting;

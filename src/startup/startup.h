@@ -22,13 +22,13 @@ struct Rect {
 // The module globals set at start-up; they live for the whole process.
 struct Globals {
   Settings settings;
-  std::string strAppPath;
-  int32_t lngTwipX = 0, lngTwipY = 0;
-  int16_t lngInterval = 0;
-  uint64_t hwndParent = 0;
-  Rect rcParent;
-  int32_t lngFormLeft = 0, lngFormTop = 0, lngFormWidth = 0, lngFormHeight = 0;
-  int32_t lngStep = 0;
+  std::string programFolder;
+  int32_t twipsPerPixelX = 0, twipsPerPixelY = 0;
+  int16_t previewInterval = 0;
+  uint64_t hostWindow = 0;
+  Rect hostRect;
+  int32_t windowLeftTwips = 0, windowTopTwips = 0, windowWidthTwips = 0, windowHeightTwips = 0;
+  int32_t scrollStep = 0;
 };
 
 struct PlatformFacts {

@@ -243,13 +243,13 @@ class SteppedWindow : public SignWindow {
 int Check(ServerScreen& display, const std::string& file, int width, int height, int speed,
           long long ticks) {
   Globals g;
-  g.settings.strFilePath = file;
-  g.settings.bytScrollSpd = static_cast<uint8_t>(speed);
-  g.lngTwipX = g.lngTwipY = 15;
-  g.lngInterval = static_cast<int16_t>(speed * 20 + 5);
-  g.lngFormWidth = width * 15;
-  g.lngFormHeight = height * 15;
-  g.lngStep = 3 - speed;
+  g.settings.questionFile = file;
+  g.settings.scrollSpeed = static_cast<uint8_t>(speed);
+  g.twipsPerPixelX = g.twipsPerPixelY = 15;
+  g.previewInterval = static_cast<int16_t>(speed * 20 + 5);
+  g.windowWidthTwips = width * 15;
+  g.windowHeightTwips = height * 15;
+  g.scrollStep = 3 - speed;
   StreamBoxes boxes(std::cerr, "scroll_check");
   Messages messages(boxes);
   auto text = display.Text();

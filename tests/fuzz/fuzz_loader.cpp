@@ -48,23 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dovorez::QuestionTable t = dovorez::QuestionTable::FromBytes(bytes);
   if ((v == dovorez::FileVerdict::kUsable) != !t.builtin()) __builtin_trap();
   if (t.size() < 1) __builtin_trap();
-  if (!t.builtin() && static_cast<size_t>(t.intQueCount()) != records) __builtin_trap();
+  if (!t.builtin() && static_cast<size_t>(t.recordCount()) != records) __builtin_trap();
 
   MemReader reader(bytes, step);
   dovorez::Result<dovorez::QuestionTable> read = dovorez::QuestionTable::FromReader(reader, step);
   if (!read.ok()) __builtin_trap();
   const dovorez::QuestionTable& r = read.value();
-  if (r.intQueCount() != t.intQueCount() || r.size() != t.size()) __builtin_trap();
+  if (r.recordCount() != t.recordCount() || r.size() != t.size()) __builtin_trap();
 
   const size_t n = std::min<size_t>(t.size(), 16);
   size_t pieceStart = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (r.rawQue(i) != t.rawQue(i)) __builtin_trap();
+    if (r.rawRecord(i) != t.rawRecord(i)) __builtin_trap();
     if (t.builtin()) break;
     // Element i is the file's bytes from pieceStart up to the next CR LF.
     const size_t end = std::min(bytes.find("\r\n", pieceStart), bytes.size());
     const std::string_view piece = bytes.substr(pieceStart, end - pieceStart);
-    if (t.rawQue(i) != piece.substr(0, dovorez::kFieldBytes)) __builtin_trap();
+    if (t.rawRecord(i) != piece.substr(0, dovorez::kFieldBytes)) __builtin_trap();
     // Each field decodes to what its byte range decodes to on its own,
     // whatever the bytes before it hold.
     dovorez::QuestionFields f = t.Fields(i);

@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)dovorez::ConvertByte(text);
   // Whatever the file held, saving and reading again gives back the same values.
   dovorez::Settings s;
-  s.strFilePath = text;
-  s.strFontType = text.substr(0, size / 2);
+  s.questionFile = text;
+  s.fontFace = text.substr(0, size / 2);
   if (!dovorez::SaveSettings(store, s).ok()) __builtin_trap();
   KeyFileBackedStore again(dovorez::KeyFile::Parse(store.file().Serialize()));
   auto back = dovorez::LoadSettings(again);
   if (!back.ok()) __builtin_trap();
-  if (back.value().strFilePath != s.strFilePath || back.value().strFontType != s.strFontType)
+  if (back.value().questionFile != s.questionFile || back.value().fontFace != s.fontFace)
     __builtin_trap();
   (void)loaded;
   return 0;

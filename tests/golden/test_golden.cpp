@@ -43,10 +43,10 @@ class Golden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(Golden, MatchesThePicture) {
   const GoldenCase& c = GetParam();
   Settings s;
-  s.bytQueColor = c.que;
-  s.bytAnsColor = c.ans;
-  s.bytFontSize = c.size;
-  s.bytScrollSpd = c.speed;
+  s.questionColor = c.que;
+  s.answerColor = c.ans;
+  s.fontSize = c.size;
+  s.scrollSpeed = c.speed;
   if (c.preview) {
     test::PreviewRun run(test::PreviewGlobals(c.w, c.h, s));
     for (int i = 0; i < c.ticks; ++i) run.Tick();

@@ -70,10 +70,10 @@ class Model {
 
 TEST(BackBuffer, BothFollowBlockCopiesUnderAnyUse) {
   const Layout layouts[] = {
-      {120, 24, 30, 100},  // the sign's layouts: shift 10 * lngStep, lngRightX a lamp column
+      {120, 24, 30, 100},  // the sign's layouts: shift 10 * scrollStep, lastColumnX a lamp column
       {97, 20, 20, 80},   {45, 12, 10, 30},
       {60, 9, 7, 50},   // a shift that does not divide the moving part
-      {50, 8, 20, 40},  // lngRightX beyond width − shift: the moving part is width − shift
+      {50, 8, 20, 40},  // lastColumnX beyond width − shift: the moving part is width − shift
       {80, 6, 40, 30},  // a shift wider than the moving part
       {80, 6, 40, 40},  // a shift as wide as the moving part
       {30, 5, 0, 20},   // nothing moves

@@ -9,12 +9,12 @@ namespace {
 
 Settings Stored() {
   Settings s;
-  s.strFilePath = "/home/a/stored.kxd";
-  s.strFontType = "Stored Gothic";
-  s.bytQueColor = 2;
-  s.bytAnsColor = 3;
-  s.bytFontSize = 0;
-  s.bytScrollSpd = 2;
+  s.questionFile = "/home/a/stored.kxd";
+  s.fontFace = "Stored Gothic";
+  s.questionColor = 2;
+  s.answerColor = 3;
+  s.fontSize = 0;
+  s.scrollSpeed = 2;
   return s;
 }
 
@@ -30,31 +30,31 @@ Settings With(void (*change)(Settings&)) {
 }
 
 bool Same(const Settings& a, const Settings& b) {
-  return a.strFilePath == b.strFilePath && a.strFontType == b.strFontType &&
-         a.bytQueColor == b.bytQueColor && a.bytAnsColor == b.bytAnsColor &&
-         a.bytFontSize == b.bytFontSize && a.bytScrollSpd == b.bytScrollSpd;
+  return a.questionFile == b.questionFile && a.fontFace == b.fontFace &&
+         a.questionColor == b.questionColor && a.answerColor == b.answerColor &&
+         a.fontSize == b.fontSize && a.scrollSpeed == b.scrollSpeed;
 }
 
 TEST(HackOptions, EachOptionReplacesItsStoredValueOnly) {
   const ValueCase cases[] = {
-      {{"--file", "/tmp/q.kxd"}, With([](Settings& s) { s.strFilePath = "/tmp/q.kxd"; })},
-      {{"-file", "/tmp/q.kxd"}, With([](Settings& s) { s.strFilePath = "/tmp/q.kxd"; })},
-      {{"--file=/tmp/a=b.kxd"}, With([](Settings& s) { s.strFilePath = "/tmp/a=b.kxd"; })},
-      {{"--font", "IPAGothic"}, With([](Settings& s) { s.strFontType = "IPAGothic"; })},
-      {{"--que-color", "green"}, With([](Settings& s) { s.bytQueColor = 0; })},
-      {{"--que-color", "Blue"}, With([](Settings& s) { s.bytQueColor = 3; })},
-      {{"--que-color", "1"}, With([](Settings& s) { s.bytQueColor = 1; })},
-      {{"--ans-color=orange"}, With([](Settings& s) { s.bytAnsColor = 1; })},
-      {{"-ans-color", "0"}, With([](Settings& s) { s.bytAnsColor = 0; })},
-      {{"--que-color", "red"}, With([](Settings& s) { s.bytQueColor = 2; })},
-      {{"--font-size", "small"}, With([](Settings& s) { s.bytFontSize = 0; })},
-      {{"--font-size", "medium"}, With([](Settings& s) { s.bytFontSize = 1; })},
-      {{"--font-size", "large"}, With([](Settings& s) { s.bytFontSize = 2; })},
-      {{"--font-size", " 1 "}, With([](Settings& s) { s.bytFontSize = 1; })},
-      {{"--speed", "fast"}, With([](Settings& s) { s.bytScrollSpd = 0; })},
-      {{"--speed", "MEDIUM"}, With([](Settings& s) { s.bytScrollSpd = 1; })},
+      {{"--file", "/tmp/q.kxd"}, With([](Settings& s) { s.questionFile = "/tmp/q.kxd"; })},
+      {{"-file", "/tmp/q.kxd"}, With([](Settings& s) { s.questionFile = "/tmp/q.kxd"; })},
+      {{"--file=/tmp/a=b.kxd"}, With([](Settings& s) { s.questionFile = "/tmp/a=b.kxd"; })},
+      {{"--font", "IPAGothic"}, With([](Settings& s) { s.fontFace = "IPAGothic"; })},
+      {{"--que-color", "green"}, With([](Settings& s) { s.questionColor = 0; })},
+      {{"--que-color", "Blue"}, With([](Settings& s) { s.questionColor = 3; })},
+      {{"--que-color", "1"}, With([](Settings& s) { s.questionColor = 1; })},
+      {{"--ans-color=orange"}, With([](Settings& s) { s.answerColor = 1; })},
+      {{"-ans-color", "0"}, With([](Settings& s) { s.answerColor = 0; })},
+      {{"--que-color", "red"}, With([](Settings& s) { s.questionColor = 2; })},
+      {{"--font-size", "small"}, With([](Settings& s) { s.fontSize = 0; })},
+      {{"--font-size", "medium"}, With([](Settings& s) { s.fontSize = 1; })},
+      {{"--font-size", "large"}, With([](Settings& s) { s.fontSize = 2; })},
+      {{"--font-size", " 1 "}, With([](Settings& s) { s.fontSize = 1; })},
+      {{"--speed", "fast"}, With([](Settings& s) { s.scrollSpeed = 0; })},
+      {{"--speed", "MEDIUM"}, With([](Settings& s) { s.scrollSpeed = 1; })},
       // The last of a repeated option counts, as with most programs.
-      {{"--speed", "fast", "--speed", "slow"}, With([](Settings& s) { s.bytScrollSpd = 2; })},
+      {{"--speed", "fast", "--speed", "slow"}, With([](Settings& s) { s.scrollSpeed = 2; })},
   };
   for (const auto& c : cases) {
     HackOptions h = ParseHackOptions(c.args);
@@ -109,9 +109,9 @@ TEST(HackOptions, OneBadValueLeavesTheOthersInForce) {
   HackOptions h = ParseHackOptions({"--speed", "warp", "--que-color", "red", "--font-size", "9"});
   EXPECT_EQ(h.messages.size(), 2u);
   Settings s = ApplyOverrides(Stored(), h.overrides);
-  EXPECT_EQ(s.bytQueColor, 2);
-  EXPECT_EQ(s.bytScrollSpd, Stored().bytScrollSpd);
-  EXPECT_EQ(s.bytFontSize, Stored().bytFontSize);
+  EXPECT_EQ(s.questionColor, 2);
+  EXPECT_EQ(s.scrollSpeed, Stored().scrollSpeed);
+  EXPECT_EQ(s.fontSize, Stored().fontSize);
 }
 
 TEST(HackOptions, OtherArgumentsStayInOrderForTheModeKeyAndXScreenSaver) {
@@ -120,7 +120,7 @@ TEST(HackOptions, OtherArgumentsStayInOrderForTheModeKeyAndXScreenSaver) {
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(h.rest, (std::vector<std::string>{"-root", "-window-id", "0x1e00003", "/p", "1234",
                                               "--fps", "-files"}));
-  EXPECT_EQ(h.overrides.bytScrollSpd, 0);
+  EXPECT_EQ(h.overrides.scrollSpeed, 0);
   // A lone dash or a mode key is never an option, nor is an option's name
   // without its dash.
   EXPECT_EQ(ParseHackOptions({"-", "/c"}).rest, (std::vector<std::string>{"-", "/c"}));

@@ -123,7 +123,7 @@ TEST(KxdPack, TsvToRecordsAndBackToTheSameBytes) {
   EXPECT_EQ(p.records, 4u);
   EXPECT_EQ(p.kxd.size(), 4 * 351u);
   EXPECT_EQ(p.kxd.substr(0, 351), Rec("富士山の高さは？", "3776m"));
-  EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(2)).answer, "say \"hi\"");
+  EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).recordText(2)).answer, "say \"hi\"");
   EXPECT_EQ(p.kxd.substr(3 * 351), Rec("lone\rCR", "A"));  // a lone CR is text
   kxd::UnpackResult back = kxd::Unpack(p.kxd);
   EXPECT_TRUE(back.problems.empty());
@@ -256,7 +256,7 @@ TEST(KxdPack, LimitsAreBytesAndDoubleByteCharactersAreNeverCut) {
       << p.errors[0];
   EXPECT_NE(p.errors[1].find("line 3: the answer is 62 bytes"), std::string::npos) << p.errors[1];
   EXPECT_NE(p.errors[2].find("line 5:"), std::string::npos);
-  EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(0)).question, full144);
+  EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).recordText(0)).question, full144);
 }
 
 TEST(KxdPack, ReportsUnencodableCharactersAndStrictWritesNothing) {
@@ -323,10 +323,10 @@ TEST(KxdPack, AnkiPlainTextExportWithHeadersHtmlAndColumns) {
                 "line 8: nothing is left of the question and the answer once their markup is "
                 "removed (pictures or sounds only?); record left out"}));
   auto t = QuestionTable::FromBytes(p.kxd);
-  EXPECT_EQ(ExtractFields(t.strQue(0)).question, "日本一の山は？ （標高も）");
-  EXPECT_EQ(ExtractFields(t.strQue(0)).answer, "富士山&3776m");
-  EXPECT_EQ(ExtractFields(t.strQue(1)).question, "改行 入り");
-  EXPECT_EQ(ExtractFields(t.strQue(1)).answer, "答\"え\"");
+  EXPECT_EQ(ExtractFields(t.recordText(0)).question, "日本一の山は？ （標高も）");
+  EXPECT_EQ(ExtractFields(t.recordText(0)).answer, "富士山&3776m");
+  EXPECT_EQ(ExtractFields(t.recordText(1)).question, "改行 入り");
+  EXPECT_EQ(ExtractFields(t.recordText(1)).answer, "答\"え\"");
   // A no-break space has no Shift_JIS form, and a CR LF would end the record.
   EXPECT_EQ(p.kxd.substr(2 * 351), Rec("前 後", "行 末"));  // and no record of line 7
   // One column given: the other is the first or the second.
@@ -386,7 +386,7 @@ TEST(KxdPack, RowsWithNeitherQuestionNorAnswerAreReported) {
 TEST(KxdPack, CsvByNameOrHeader) {
   kxd::PackResult p = kxd::Pack("q.csv", "\"Q, with comma\",A\nQ2,\"A2\"\n", {});
   ASSERT_EQ(p.records, 2u);
-  EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).strQue(0)).question, "Q, with comma");
+  EXPECT_EQ(ExtractFields(QuestionTable::FromBytes(p.kxd).recordText(0)).question, "Q, with comma");
   p = kxd::Pack("q.txt", "#separator:comma\nQ,A\n", {});
   EXPECT_EQ(p.kxd, Rec("Q", "A"));
   EXPECT_EQ(p.errors.size(), 0u);
@@ -417,8 +417,8 @@ std::vector<std::pair<std::string, std::string>> Records(const std::string& kxd)
   std::vector<std::pair<std::string, std::string>> out;
   QuestionTable t = QuestionTable::FromBytes(kxd);
   if (t.builtin()) return out;
-  for (int i = 0; i < t.intQueCount(); ++i) {
-    QuestionFields f = ExtractFields(t.strQue(static_cast<size_t>(i)));
+  for (int i = 0; i < t.recordCount(); ++i) {
+    QuestionFields f = ExtractFields(t.recordText(static_cast<size_t>(i)));
     out.emplace_back(f.question, f.answer);
   }
   return out;
@@ -916,6 +916,22 @@ TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
     const std::string records = Rec(first, "A") + Rec("Q", "#B");
     EXPECT_EQ(kxd::Pack("back.tsv", kxd::Unpack(records).tsv, {}).kxd, records) << first;
   }
+}
+
+// A field is read only within its bounds: whatever follows it in memory (the
+// rest of a row, the next field) never changes its text. Every prefix of
+// marked-up text, given as a view of the longer text, reads as the same
+// prefix on its own.
+TEST(KxdMarkup, AFieldIsReadOnlyWithinItsBounds) {
+  const std::string whole =
+      "<ruby>漢<rp>(</rp><rt>かん</rt><rp>)</rp>字<rt>じ</rt></ruby><script>x</script><b>b</b>";
+  for (bool html : {true, false})
+    for (size_t n = 0; n <= whole.size(); ++n) {
+      const kxd::MarkupOptions o{html, html};
+      const std::string alone = whole.substr(0, n);
+      EXPECT_EQ(kxd::FieldText(std::string_view(whole).substr(0, n), o), kxd::FieldText(alone, o))
+          << n << " " << alone;
+    }
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 Records RecordsOf(const std::string& kxd) {
   Records out;
   QuestionTable t = QuestionTable::FromBytes(kxd);
-  for (int i = 0; !t.builtin() && i < t.intQueCount(); ++i) {
-    QuestionFields f = ExtractFields(t.strQue(static_cast<size_t>(i)));
+  for (int i = 0; !t.builtin() && i < t.recordCount(); ++i) {
+    QuestionFields f = ExtractFields(t.recordText(static_cast<size_t>(i)));
     out.emplace_back(f.question, f.answer);
   }
   return out;

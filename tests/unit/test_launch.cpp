@@ -88,13 +88,13 @@ TEST(Launch, EveryStartTheHostsAndPeopleMake) {
     EXPECT_EQ(d.startup.mode, c.mode) << what << " " << d.startup.error;
     if (c.mode == Mode::kScreen) {
       EXPECT_EQ(d.inside, c.window) << what;
-      EXPECT_EQ(d.startup.globals.lngFormLeft, 0) << what;  // inside a window: its own corner
-      EXPECT_EQ(d.startup.globals.lngFormWidth, c.width * 15) << what;
-      EXPECT_EQ(d.startup.globals.lngFormHeight, c.height * 15) << what;
+      EXPECT_EQ(d.startup.globals.windowLeftTwips, 0) << what;  // inside a window: its own corner
+      EXPECT_EQ(d.startup.globals.windowWidthTwips, c.width * 15) << what;
+      EXPECT_EQ(d.startup.globals.windowHeightTwips, c.height * 15) << what;
     }
     if (c.mode == Mode::kPreview) {
-      EXPECT_EQ(d.startup.globals.hwndParent, c.window) << what;
-      EXPECT_EQ(d.startup.globals.lngFormWidth, c.width * 15) << what;
+      EXPECT_EQ(d.startup.globals.hostWindow, c.window) << what;
+      EXPECT_EQ(d.startup.globals.windowWidthTwips, c.width * 15) << what;
     }
     if (c.mode == Mode::kError) {
       EXPECT_FALSE(d.startup.error.empty()) << what;

@@ -37,7 +37,7 @@ TEST(ShowMessage, BuildsCaptionTextAndStyleFromStringIds) {
     EXPECT_EQ(boxes.shown[0].style, c.style);
     EXPECT_EQ(boxes.shown[0].caption, "File読込Error");
     EXPECT_EQ(boxes.shown[0].text, c.text);
-    EXPECT_EQ(m.strMsg(), c.text);
+    EXPECT_EQ(m.lastMessage(), c.text);
   }
 }
 

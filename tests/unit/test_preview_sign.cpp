@@ -20,21 +20,21 @@ TEST(PreviewSign, EntryColumnAndBand) {
       {152, 112, 150, -3}, {150, 112, 147, -3}, {151, 240, 150, 60}, {0, 0, -3, -60}};
   for (const Case& c : cases) {
     PreviewRun run(PreviewGlobals(c.w, c.h));
-    EXPECT_EQ(run.s().lngTextH, 40);
-    EXPECT_EQ(run.s().lngRightX, c.rightX) << c.w;
-    EXPECT_EQ(run.s().lngLineTop, c.lineTop) << c.h;
+    EXPECT_EQ(run.s().textHeight, 40);
+    EXPECT_EQ(run.s().lastColumnX, c.rightX) << c.w;
+    EXPECT_EQ(run.s().lineTop, c.lineTop) << c.h;
     for (int i = 0; i < 50; ++i) run.Tick();
   }
 }
 
 TEST(PreviewSign, GreyDotsOnAThreePixelGrid) {
   PreviewRun run(PreviewGlobals(152, 112));
-  EXPECT_EQ(run.delay, 25);  // Timer1 at lngInterval
+  EXPECT_EQ(run.delay, 25);  // Timer1 at previewInterval
   run.Tick();
   PixelView shown = run.window.screen().view();
   for (int y = 0; y < 112; ++y)
     for (int x = 0; x < 152; ++x) {
-      if (x == run.s().lngRightX) continue;  // the entering column
+      if (x == run.s().lastColumnX) continue;  // the entering column
       Pixel want = (x % 3 == 0 && y % 3 == 0) ? PreviewSign::kUnlit : kBlack;
       ASSERT_EQ(shown.Row(y)[x], want) << x << "," << y;
     }
@@ -54,20 +54,20 @@ TEST(PreviewSign, OneGlyphColumnPerTickFromColumnZero) {
       {"ＭＳ ゴシック", 96, 41}, {test::kTallFace, 96, 41}, {"ＭＳ ゴシック", 90, 38}};
   for (const Case& c : cases) {
     Settings s;
-    s.bytQueColor = 3;
-    s.strFontType = c.face;
+    s.questionColor = 3;
+    s.fontFace = c.face;
     PlatformFacts f;
     f.dpiX = f.dpiY = c.dpi;
     f.windowRect = [](uint64_t) { return Rect{0, 0, 151, 240}; };
     PreviewRun run(DecideStartup("/p 7", f, [&] { return Result<Settings>(s); }).globals);
     test::TestFont font(40, c.face == std::string(test::kTallFace));
     run.Tick();
-    const char32_t first = run.s().strChar[0];
-    EXPECT_EQ(run.s().lngCharW, 39);
-    EXPECT_EQ(run.s().lngDotColor[1], Rgb(128, 128, 255));
+    const char32_t first = run.s().character[0];
+    EXPECT_EQ(run.s().charWidth, 39);
+    EXPECT_EQ(run.s().dotColor[1], Rgb(128, 128, 255));
     for (int col = 0; col < 40; ++col) {
       if (col > 0) run.Tick();
-      // The column entered at lngRightX has moved left by 3 per later tick; check the newest.
+      // The column entered at lastColumnX has moved left by 3 per later tick; check the newest.
       for (int r = 0; r <= 40; ++r) {
         const bool lit = font.IsLit(first, col, r) && r < c.canvasH;
         ASSERT_EQ(run.window.screen().view().Row(60 + 3 * r)[150],
@@ -76,7 +76,7 @@ TEST(PreviewSign, OneGlyphColumnPerTickFromColumnZero) {
       }
     }
     run.Tick();
-    EXPECT_NE(run.s().strChar[0], first);  // 40 ticks for a 40-pixel glyph
+    EXPECT_NE(run.s().character[0], first);  // 40 ticks for a 40-pixel glyph
   }
 }
 
@@ -99,8 +99,8 @@ TEST(PreviewSign, AHostWithoutAreaGetsAnEmptyPreview) {
 // and the question again from its first character, without end.
 TEST(PreviewSign, QuestionBlankAnswerBlankAndRoundAgain) {
   Settings s;
-  s.bytQueColor = 0;
-  s.bytAnsColor = 2;
+  s.questionColor = 0;
+  s.answerColor = 2;
   PreviewRun run(PreviewGlobals(152, 112, s));
   const std::u32string question =
       U"全国には一級河川が一〇九水系ありますが、ただ一組同じ名前の川があります。なんという川でしょ"
@@ -111,9 +111,9 @@ TEST(PreviewSign, QuestionBlankAnswerBlankAndRoundAgain) {
   // Every character, the blank too, is 40 pixels wide: 40 ticks each.
   for (size_t i = 0; i < 2 * cycle.size() * 40; ++i) {
     run.Tick();
-    if (run.s().lngColPos == 1) {
-      seen += run.s().strChar;
-      colours.push_back(run.s().lngDotColor[1]);
+    if (run.s().glyphColumn == 1) {
+      seen += run.s().character;
+      colours.push_back(run.s().dotColor[1]);
     }
   }
   EXPECT_EQ(seen, cycle + cycle);
@@ -140,8 +140,8 @@ TEST(PreviewSign, ANewSizeStartsAfresh) {
     grown.sign.Tick();
     fresh.Tick();
   }
-  EXPECT_EQ(grown.s().strChar, fresh.s().strChar);
-  EXPECT_EQ(grown.s().lngCharPos, fresh.s().lngCharPos);
+  EXPECT_EQ(grown.s().character, fresh.s().character);
+  EXPECT_EQ(grown.s().charIndex, fresh.s().charIndex);
   const PixelView a = window.image(), b = fresh.window.screen().view();
   ASSERT_EQ(a.width, b.width);
   ASSERT_EQ(a.height, b.height);
@@ -162,11 +162,11 @@ TEST(PreviewSign, PaletteByColourIndex) {
 
 TEST(PreviewSign, OutOfRangeColoursUseTheDefaults) {
   Settings s;
-  s.bytQueColor = 9;
-  s.bytFontSize = 7;
+  s.questionColor = 9;
+  s.fontSize = 7;
   PreviewRun run(PreviewGlobals(152, 112, s));
   run.Tick();
-  EXPECT_EQ(run.s().lngDotColor[1], PreviewSign::Palette(0));
+  EXPECT_EQ(run.s().dotColor[1], PreviewSign::Palette(0));
 }
 
 }  // namespace

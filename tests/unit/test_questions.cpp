@@ -80,7 +80,7 @@ TEST(CutFields, UnmappedPairsKeepEveryFieldInItsBytes) {
     test::RecordingBoxes boxes;
     Messages messages(boxes);
     QuestionTable t = LoadQuestions("q.kxd", env, messages);
-    ASSERT_EQ(t.intQueCount(), 2);
+    ASSERT_EQ(t.recordCount(), 2);
     EXPECT_EQ(t.Fields(1).answer, "富士山");
     EXPECT_EQ(t.Fields(1).question, f.question);
   }
@@ -112,7 +112,7 @@ TEST_P(LoadFile, CountsRecordsOrFallsBackSilently) {
   test::RecordingBoxes boxes;
   Messages messages(boxes);
   QuestionTable t = LoadQuestions(path, DefaultEnv(), messages);
-  EXPECT_EQ(t.intQueCount(), GetParam().count);
+  EXPECT_EQ(t.recordCount(), GetParam().count);
   EXPECT_EQ(t.builtin(), GetParam().builtin);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_GE(t.size(), 1u);
@@ -149,10 +149,10 @@ TEST(LoadQuestions, PiecesKeepFileOrderAndTheirText) {
   Messages messages(boxes);
   QuestionTable t = LoadQuestions(path, DefaultEnv(), messages);
   ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(ExtractFields(t.strQue(0)).question, "富士山の高さは？");
-  EXPECT_EQ(ExtractFields(t.strQue(0)).answer, "3776m");
-  EXPECT_EQ(ExtractFields(t.strQue(1)).answer, "2");
-  EXPECT_EQ(t.strQue(2), "tail");
+  EXPECT_EQ(ExtractFields(t.recordText(0)).question, "富士山の高さは？");
+  EXPECT_EQ(ExtractFields(t.recordText(0)).answer, "3776m");
+  EXPECT_EQ(ExtractFields(t.recordText(1)).answer, "2");
+  EXPECT_EQ(t.recordText(2), "tail");
 }
 
 // The table keeps of each record what the sign can show, however long the
@@ -161,11 +161,11 @@ TEST(QuestionTable, KeepsTheFieldBytesOfEachPieceOnly) {
   const std::string rec400 =
       std::string(288, 'q') + std::string(60, 'a') + "R" + std::string(51, 'x');
   QuestionTable t = QuestionTable::FromBytes(rec400 + "\r\n" + "ab\r\n" + std::string(1000, 't'));
-  ASSERT_EQ(t.intQueCount(), 2);
-  EXPECT_EQ(t.rawQue(0), rec400.substr(0, 349));  // question, answer, reserved byte
+  ASSERT_EQ(t.recordCount(), 2);
+  EXPECT_EQ(t.rawRecord(0), rec400.substr(0, 349));  // question, answer, reserved byte
   EXPECT_EQ(t.Fields(0).reserved, "R");
-  EXPECT_EQ(t.rawQue(1), "ab");
-  EXPECT_EQ(t.rawQue(2), std::string(349, 't'));
+  EXPECT_EQ(t.rawRecord(1), "ab");
+  EXPECT_EQ(t.rawRecord(2), std::string(349, 't'));
 }
 
 TEST(LoadQuestions, EmptyPathIsBuiltinWithoutBox) {
@@ -173,7 +173,7 @@ TEST(LoadQuestions, EmptyPathIsBuiltinWithoutBox) {
   Messages messages(boxes);
   QuestionTable t = LoadQuestions("", DefaultEnv(), messages);
   EXPECT_TRUE(t.builtin());
-  EXPECT_EQ(t.strQue(0), LoadResString(kStrBuiltinRecord));
+  EXPECT_EQ(t.recordText(0), LoadResString(kStrBuiltinRecord));
   EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -276,7 +276,7 @@ TEST(LoadQuestions, AFileCutShortWhileReadIsAReadFailureAndARemovedOneReadsWhole
       ASSERT_EQ(boxes.shown.size(), 1u);
       EXPECT_EQ(boxes.shown[0].caption, "File読込Error");
     } else {
-      EXPECT_EQ(t.intQueCount(), 4000);
+      EXPECT_EQ(t.recordCount(), 4000);
       EXPECT_TRUE(boxes.shown.empty());
     }
     std::filesystem::remove(dir.path() / "q.kxd");
@@ -307,12 +307,12 @@ TEST(LoadQuestions, HolesAreNotReadAndReadAsZeros) {
   Messages messages(boxes);
   QuestionTable t = LoadQuestions("q.kxd", env, messages);
   EXPECT_TRUE(boxes.shown.empty());
-  ASSERT_EQ(t.intQueCount(), 3);
-  EXPECT_EQ(t.rawQue(2), std::string("cut") + std::string(346, '\0'));
+  ASSERT_EQ(t.recordCount(), 3);
+  EXPECT_EQ(t.rawRecord(2), std::string("cut") + std::string(346, '\0'));
   EXPECT_EQ(t.Fields(0).question, "first");
   // The table from the whole bytes is the same.
   QuestionTable whole = QuestionTable::FromBytes(file);
-  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(t.rawQue(i), whole.rawQue(i)) << i;
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(t.rawRecord(i), whole.rawRecord(i)) << i;
   EXPECT_LT(env.bytesRead, 2u * 1024 * 1024);
 }
 
@@ -331,10 +331,10 @@ std::vector<std::string> PlainPieces(const std::string& file) {
 void ExpectPieces(const QuestionTable& t, const std::vector<std::string>& want,
                   const std::string& what) {
   ASSERT_EQ(t.size(), want.size()) << what;
-  EXPECT_EQ(t.intQueCount(), static_cast<int>(want.size()) - 1) << what;
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(t.rawQue(i), want[i]) << what << " " << i;
-  EXPECT_EQ(t.rawQue(want.size()), "") << what;  // past the last element: nothing
-  EXPECT_EQ(t.strQue(want.size() + 7), "") << what;
+  EXPECT_EQ(t.recordCount(), static_cast<int>(want.size()) - 1) << what;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(t.rawRecord(i), want[i]) << what << " " << i;
+  EXPECT_EQ(t.rawRecord(want.size()), "") << what;  // past the last element: nothing
+  EXPECT_EQ(t.recordText(want.size() + 7), "") << what;
 }
 
 // Records shorter than 351 bytes, blank ones, longer ones, a CR or an LF on
@@ -406,11 +406,11 @@ TEST(QuestionTable, ReadsInPiecesGiveTheTableOfTheWholeBytes) {
     ASSERT_TRUE(reader.ok());
     Result<QuestionTable> t = QuestionTable::FromReader(*reader.value(), readSize);
     ASSERT_TRUE(t.ok());
-    ASSERT_EQ(t.value().intQueCount(), whole.intQueCount()) << readSize;
+    ASSERT_EQ(t.value().recordCount(), whole.recordCount()) << readSize;
     for (size_t i = 0; i < whole.size(); ++i)
-      ASSERT_EQ(t.value().rawQue(i), whole.rawQue(i)) << readSize << " " << i;
+      ASSERT_EQ(t.value().rawRecord(i), whole.rawRecord(i)) << readSize << " " << i;
   }
-  EXPECT_EQ(whole.intQueCount(), 3);
+  EXPECT_EQ(whole.recordCount(), 3);
 }
 
 #ifndef _WIN32
@@ -447,7 +447,7 @@ TEST(LoadQuestions, FilesThatAreNotPlainFilesShowTheBoxAndTheBuiltinQuestion) {
     QuestionTable t = LoadQuestions(path, DefaultEnv(), messages);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << path;
     EXPECT_TRUE(t.builtin()) << path;
-    EXPECT_EQ(t.strQue(0), LoadResString(kStrBuiltinRecord));
+    EXPECT_EQ(t.recordText(0), LoadResString(kStrBuiltinRecord));
     ASSERT_EQ(boxes.shown.size(), 1u) << path;
     EXPECT_EQ(boxes.shown[0].style, BoxStyle::kStopOk);
     EXPECT_EQ(boxes.shown[0].text, "指定されたFileは存在しません、\r\nFileを指定し直して下さい。");
@@ -489,7 +489,7 @@ TEST(LoadQuestions, AHugeSparseFileIsCountedWithoutReadingItsHoles) {
   QuestionTable t = LoadQuestions(path, env, messages);
   const auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_TRUE(boxes.shown.empty());
-  ASSERT_EQ(t.intQueCount(), 5);
+  ASSERT_EQ(t.recordCount(), 5);
   EXPECT_EQ(t.Fields(4).answer, "2");
   EXPECT_LT(env.bytesRead, 8u << 20);
   EXPECT_LT(took, std::chrono::seconds(1));

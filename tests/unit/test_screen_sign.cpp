@@ -23,7 +23,7 @@ using test::ScreenRun;
 
 Settings Speed(uint8_t spd) {
   Settings s;
-  s.bytScrollSpd = spd;
+  s.scrollSpeed = spd;
   return s;
 }
 
@@ -72,8 +72,8 @@ TEST(InitSurface, CanvasesInPixelsAtEveryFactor) {
   };
   for (const Case& c : cases) {
     Globals g;
-    g.lngTwipX = c.twipX;
-    g.lngTwipY = c.twipY;
+    g.twipsPerPixelX = c.twipX;
+    g.twipsPerPixelY = c.twipY;
     EXPECT_EQ(GlyphCanvasSize(g).width, c.glyphW) << c.twipX;
     EXPECT_EQ(GlyphCanvasSize(g).height, c.glyphH) << c.twipY;
     EXPECT_EQ(TitleCanvasSize(g).width, c.titleW) << c.twipX;
@@ -85,14 +85,14 @@ TEST(ScreenSign, RightColumnAndColourTiles) {
   const std::pair<int, int> widths[] = {{1024, 1030}, {1020, 1030}, {1029, 1030}, {1030, 1040}};
   for (auto [screen, right] : widths) {
     ScreenRun run(ScreenGlobals(screen, 40, Speed(1)));
-    EXPECT_EQ(run.s().lngRightX, right) << run.s().lngScrW;
+    EXPECT_EQ(run.s().lastColumnX, right) << run.s().screenWidth;
   }
   Settings s;
-  s.bytQueColor = 2;
-  s.bytAnsColor = 3;
+  s.questionColor = 2;
+  s.answerColor = 3;
   ScreenRun run(ScreenGlobals(100, 50, s));
-  EXPECT_EQ(run.s().lngQueDot, 35);
-  EXPECT_EQ(run.s().lngAnsDot, 51);
+  EXPECT_EQ(run.s().questionLampX, 35);
+  EXPECT_EQ(run.s().answerLampX, 51);
 }
 
 // The first tick covers the whole window with unlit lamps, whatever the
@@ -123,8 +123,8 @@ TEST(ScreenSign, FirstFrameIsUnlitLampsEverywhere) {
 // drawn in columns 60-79.
 TEST(ScreenSign, StripSheetHoldsEveryPatternInBothColours) {
   Settings s;
-  s.bytQueColor = 2;  // red, tile x 35
-  s.bytAnsColor = 3;  // blue, tile x 51
+  s.questionColor = 2;  // red, tile x 35
+  s.answerColor = 3;  // blue, tile x 51
   ScreenRun run(ScreenGlobals(200, 100, s));
   run.Tick();  // the intro's first tick builds it
   const PixelView t = run.sign.tiles().view(), lamps = LampBitmap().view();
@@ -200,12 +200,12 @@ TEST(ScreenSign, IntroLastsTwoNPlusFourTicksThenHandsOverToTheTicker) {
   // The title font is 14.25 points: 19 pixels at 96 dpi.
   EXPECT_EQ(run.RunIntro(), 2 * 19 + 4);
   EXPECT_EQ(run.delay, 50);  // Timer1
-  EXPECT_EQ(run.s().bytMode, 0);
-  EXPECT_EQ(run.s().lngCharPos, 0);
-  EXPECT_EQ(run.s().lngCharW, 0);
-  EXPECT_GT(run.s().lngColPos, 0);
+  EXPECT_EQ(run.s().textPart, 0);
+  EXPECT_EQ(run.s().charIndex, 0);
+  EXPECT_EQ(run.s().charWidth, 0);
+  EXPECT_GT(run.s().glyphColumn, 0);
   // The title sits centred on the lamp grid; its top row is left for the first band.
-  EXPECT_EQ(run.s().lngLineTop, ((480 - 190) / 2) / 10 * 10);
+  EXPECT_EQ(run.s().lineTop, ((480 - 190) / 2) / 10 * 10);
 }
 
 // A sign that asks for the waits it was given, then for none.
@@ -225,7 +225,7 @@ TEST(ScreenSign, ATickBeforeStartDrawsNothingAndAsksForNoMore) {
 // The first band reaches from the title's top row to the first line: from the
 // upper one's top to the lower one's bottom, and only the line itself when the
 // two are the same. The line comes from the second draw of the generator:
-// t = M × r′ + 1 rounded half to even, M = lngScrH − 10 · lngTextH, line = t \ 10 × 10.
+// t = M × r′ + 1 rounded half to even, M = screenHeight − 10 · textHeight, line = t \ 10 × 10.
 TEST(ScreenSign, FirstBandSpansTheTitleRowAndTheFirstLine) {
   const int textH = 32;  // 24 points at 96 dpi
   for (int height : {400, 768, 1000}) {
@@ -257,7 +257,7 @@ TEST(ScreenSign, FirstBandSpansTheTitleRowAndTheFirstLine) {
   }
 }
 
-// A title wider than the board starts left of it, at a negative lngTitleX
+// A title wider than the board starts left of it, at a negative titleX
 // (halved with the quotient truncated toward zero); its left part is lost.
 TEST(ScreenSign, TitleWiderThanTheBoardLosesItsLeftPart) {
   ScreenRun run(ScreenGlobals(290, 300));  // speed 1: a 310-pixel board
@@ -278,15 +278,15 @@ TEST(ScreenSign, TitleWiderThanTheBoardLosesItsLeftPart) {
 
 TEST(ScreenSign, TitleRevealLightsTitlePixelsInTheQuestionColour) {
   Settings s;
-  s.bytQueColor = 2;
+  s.questionColor = 2;
   ScreenRun run(ScreenGlobals(1000, 400, s));
   for (int i = 0; i < 1 + 19; ++i) run.Tick();  // set-up and every title row
   // Title "DO Vorez" in the test font: lamps lit exactly where its pixels are black.
   test::TestFont font(19);
   const Surface& lamps = LampBitmap();
   int lit = 0;
-  const int left = ((run.s().lngScrW - 10 * font.TextWidth("DO Vorez")) / 2) / 10 * 10;
-  const int top = run.s().lngLineTop;
+  const int left = ((run.s().screenWidth - 10 * font.TextWidth("DO Vorez")) / 2) / 10 * 10;
+  const int top = run.s().lineTop;
   for (int ty = 0; ty < 19; ++ty) {
     int gx = 0;
     for (char32_t c : std::u32string(U"DO Vorez")) {
@@ -321,25 +321,25 @@ TEST(ScreenSign, RecordTakesNPlusMPlusTwoCharacters) {
     test::MemEnv env;
     env.files["q.kxd"] = Record(c.question, c.answer);
     Settings s;
-    s.strFilePath = "q.kxd";
+    s.questionFile = "q.kxd";
     ScreenRun run(ScreenGlobals(300, 200, s), {}, &env);
     run.RunIntro();
     std::vector<int> modes;
     std::u32string chars;
     for (size_t i = 0; i < 2 * c.modes.size(); ++i) {
       run.sign.NextChar();
-      modes.push_back(run.s().bytMode);
-      chars += run.s().strChar;
+      modes.push_back(run.s().textPart);
+      chars += run.s().character;
     }
     std::vector<int> twice = c.modes;
     twice.insert(twice.end(), c.modes.begin(), c.modes.end());
     EXPECT_EQ(modes, twice) << c.question << "/" << c.answer;
     EXPECT_EQ(chars, c.chars + c.chars) << c.question << "/" << c.answer;
-    EXPECT_EQ(run.sign.questions().intQueCount(), 1);
+    EXPECT_EQ(run.sign.questions().recordCount(), 1);
   }
 }
 
-// floor(intQueCount × r) reaches every record, the last one too, and each
+// floor(recordCount × r) reaches every record, the last one too, and each
 // about as often as the others.
 TEST(ScreenSign, EveryRecordIsChosenAboutEquallyOften) {
   for (int records : {2, 3, 7}) {
@@ -348,13 +348,13 @@ TEST(ScreenSign, EveryRecordIsChosenAboutEquallyOften) {
     for (int i = 0; i < records; ++i) file += Record(U32ToUtf8(std::u32string(1, U'Ａ' + i)), "");
     env.files["q.kxd"] = file;
     Settings s;
-    s.strFilePath = "q.kxd";
+    s.questionFile = "q.kxd";
     ScreenRun run(ScreenGlobals(100, 400, s), {3, true, false}, &env);
     std::map<char32_t, int> seen;
     const int questions = 700 * records;
     for (int i = 0; i < questions; ++i) {
       run.sign.NextChar();  // the question's only character
-      ++seen[run.s().strChar[0]];
+      ++seen[run.s().character[0]];
       run.sign.NextChar();  // its blank
       run.sign.NextChar();  // the empty answer's blank
     }
@@ -376,8 +376,8 @@ TEST(ScreenSign, NewLinesCoverEveryLampRowTheRangeAllows) {
     int lowest, highest;
   };
   const Case cases[] = {
-      {768, 0, 0, 550},   // lngTextH 21: M = 558
-      {768, 1, 0, 440},   // lngTextH 32: M = 448
+      {768, 0, 0, 550},   // textHeight 21: M = 558
+      {768, 1, 0, 440},   // textHeight 32: M = 448
       {320, 1, 0, 0},     // M = 0
       {200, 1, -110, 0},  // M = −120: t from −119 to 1
   };
@@ -385,13 +385,13 @@ TEST(ScreenSign, NewLinesCoverEveryLampRowTheRangeAllows) {
   env.files["blank.kxd"] = Record("", "");  // two calls per question
   for (const Case& c : cases) {
     Settings s;
-    s.strFilePath = "blank.kxd";
-    s.bytFontSize = c.size;
+    s.questionFile = "blank.kxd";
+    s.fontSize = c.size;
     ScreenRun run(ScreenGlobals(60, c.height, s), {11, true, false}, &env);
     std::set<int> tops;
     for (int i = 0; i < 5000; ++i) {
       run.sign.NextChar();
-      tops.insert(run.s().lngLineTop);
+      tops.insert(run.s().lineTop);
       run.sign.NextChar();
     }
     std::set<int> want;
@@ -407,23 +407,23 @@ TEST(ScreenSign, CharacterStaysFloorOfWidthMinusOneOverStepPlusOneTicks) {
     run.RunIntro();
     const int step = 3 - spd;
     run.Tick();  // first character of the built-in question (full-width)
-    const int w = run.s().lngCharW + 1;
+    const int w = run.s().charWidth + 1;
     int ticks = 1;
-    std::u32string first = run.s().strChar;
+    std::u32string first = run.s().character;
     while (true) {
       run.Tick();
-      if (run.s().lngColPos == step) break;  // a new character was taken
+      if (run.s().glyphColumn == step) break;  // a new character was taken
       ++ticks;
     }
     EXPECT_EQ(ticks, (w - 1) / step + 1) << "speed " << int(spd);
-    EXPECT_NE(run.s().strChar, first);
+    EXPECT_NE(run.s().character, first);
   }
 }
 
-// Every tick feeds three lamps at the entry column lngRightX − 10 · lngStep,
+// Every tick feeds three lamps at the entry column lastColumnX − 10 · scrollStep,
 // showing the glyph columns after the ones already fed, on every lamp row of
 // the line and on the row below it. On a 400-pixel screen the board is
-// 400 + 10 · lngStep wide and the entry column is 390 at every speed. The
+// 400 + 10 · scrollStep wide and the entry column is 390 at every speed. The
 // tall face lights the glyph's first and last rows too; at 90 dpi the glyph
 // canvas is 45 × 38 pixels and the largest font 43 pixels high, so its lowest
 // glyph rows are cut at the canvas's edge.
@@ -442,8 +442,8 @@ TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtEverySpeed) {
   for (const Case& c : cases) {
     for (uint8_t spd = 0; spd < 3; ++spd) {
       Settings s = Speed(spd);
-      s.strFontType = c.face;
-      s.bytFontSize = c.size;
+      s.fontFace = c.face;
+      s.fontSize = c.size;
       PlatformFacts f;
       f.virtualWidth = f.virtualHeight = 400;
       f.dpiX = f.dpiY = c.dpi;
@@ -454,11 +454,11 @@ TEST(ScreenSign, FeedShowsTheNextThreeGlyphColumnsAtEverySpeed) {
       const int board = 400 + 10 * (3 - spd);
       test::TestFont font(c.em, c.face == std::string(test::kTallFace));
       for (int t = 0; t < 40; ++t) {
-        const int fed = run.s().lngColPos > run.s().lngCharW ? 0 : run.s().lngColPos;
+        const int fed = run.s().glyphColumn > run.s().charWidth ? 0 : run.s().glyphColumn;
         run.Tick();
-        const char32_t ch = run.s().strChar[0];
+        const char32_t ch = run.s().character[0];
         for (int r = 0; r <= c.em; ++r) {
-          const int y = run.s().lngLineTop + 10 * r;
+          const int y = run.s().lineTop + 10 * r;
           if (y < 0 || y + 4 >= 400) continue;
           for (int j = 0; j < 3; ++j) {
             const int x = 390 + 10 * j, column = fed + 1 + j;
@@ -481,16 +481,16 @@ TEST(ScreenSign, OnlyTheBandReachesTheWindow) {
   for (bool plain : {true, false}) {
     ScreenRun run(ScreenGlobals(300, 400), {1, true, plain});
     run.RunIntro();
-    int previous = 0, line = run.s().lngLineTop;  // the title's top row
+    int previous = 0, line = run.s().lineTop;  // the title's top row
     const int lineRows = 10 * 32;
     for (int i = 0; i < 300; ++i) {
       const int before = run.window.presents + run.window.moves;
-      const bool newQuestion = run.s().bytMode == 0 && run.s().lngColPos > run.s().lngCharW;
+      const bool newQuestion = run.s().textPart == 0 && run.s().glyphColumn > run.s().charWidth;
       run.window.ResetTouched();
       run.Tick();
       if (newQuestion) {
         previous = line;
-        line = run.s().lngLineTop;
+        line = run.s().lineTop;
       }
       if (run.window.presents + run.window.moves == before) continue;  // nothing changed
       const int top = std::min(previous, line), bottom = std::max(previous, line) + lineRows;
@@ -537,7 +537,7 @@ TEST(ScreenSign, InsideXScreenSaverInputIsTheDaemonsBusiness) {
 
 TEST(ScreenSign, MissingQuestionFileShowsTheBoxAndRunsTheBuiltinQuestion) {
   Settings s;
-  s.strFilePath = "gone.kxd";
+  s.questionFile = "gone.kxd";
   ScreenRun run(ScreenGlobals(200, 100, s));
   ASSERT_EQ(run.boxes.shown.size(), 1u);
   EXPECT_EQ(run.boxes.shown[0].caption, "File読込Error");
@@ -546,14 +546,14 @@ TEST(ScreenSign, MissingQuestionFileShowsTheBoxAndRunsTheBuiltinQuestion) {
 
 TEST(ScreenSign, StoredValuesOutOfRangeStayInBounds) {
   Settings s;
-  s.bytQueColor = 9;
-  s.bytAnsColor = 255;
-  s.bytFontSize = 7;
-  s.bytScrollSpd = 200;
+  s.questionColor = 9;
+  s.answerColor = 255;
+  s.fontSize = 7;
+  s.scrollSpeed = 200;
   ScreenRun run(ScreenGlobals(320, 240, s));
-  EXPECT_EQ(run.s().lngQueDot, 3);   // the question's default, green
-  EXPECT_EQ(run.s().lngAnsDot, 19);  // the answer's default, orange
-  EXPECT_EQ(run.g.lngStep, 1);
+  EXPECT_EQ(run.s().questionLampX, 3);   // the question's default, green
+  EXPECT_EQ(run.s().answerLampX, 19);  // the answer's default, orange
+  EXPECT_EQ(run.g.scrollStep, 1);
   for (int i = 0; i < 600; ++i) run.Tick();
   EXPECT_EQ(run.delay, 50);
 }
@@ -580,8 +580,8 @@ TEST(ScreenSign, RingBackBufferShowsExactlyWhatThePlainOneShows) {
   for (auto [w, h] : sizes) {
     for (uint8_t spd = 0; spd < 3; ++spd) {
       Settings s = Speed(spd);
-      s.strFilePath = "q.kxd";
-      s.bytFontSize = static_cast<uint8_t>(spd);
+      s.questionFile = "q.kxd";
+      s.fontSize = static_cast<uint8_t>(spd);
       ScreenRun ring(ScreenGlobals(w, h, s), {42, true, false}, &env);
       ScreenRun plain(ScreenGlobals(w, h, s), {42, true, true}, &env);
       for (int t = 0; t < 3000; ++t) {
@@ -603,16 +603,16 @@ TEST(ScreenSign, RowsThatComeBackIntoTheBandAreSentWhole) {
   for (const char* q : {"あ", "い", "う"}) env.files["q.kxd"] += Record(q, "え");
   for (uint8_t spd : {0, 2}) {
     Settings s = Speed(spd);
-    s.strFilePath = "q.kxd";
-    s.bytFontSize = 0;
+    s.questionFile = "q.kxd";
+    s.fontSize = 0;
     ScreenRun fast(ScreenGlobals(1800, 230, s), {7, true, false}, &env);
     ScreenRun plain(ScreenGlobals(1800, 230, s), {7, true, true}, &env);
     int lines = 0;
     for (int t = 0; t < 800; ++t) {
-      const int line = fast.s().lngLineTop;
+      const int line = fast.s().lineTop;
       fast.Tick();
       plain.Tick();
-      lines += fast.s().lngLineTop != line;
+      lines += fast.s().lineTop != line;
       ASSERT_TRUE(test::SameScreen(fast.window.screen(), plain.window.screen(), 1800))
           << "speed " << int(spd) << " tick " << t;
     }
@@ -633,7 +633,7 @@ TEST(OutOfRange, EveryNumericSettingAtOddValuesRunsEverywhere) {
   for (int key = 0; key < 4; ++key) {
     for (int value : {0, 3, 4, 7, 9, 200, 255}) {
       Settings s;
-      uint8_t* field[] = {&s.bytQueColor, &s.bytAnsColor, &s.bytFontSize, &s.bytScrollSpd};
+      uint8_t* field[] = {&s.questionColor, &s.answerColor, &s.fontSize, &s.scrollSpeed};
       *field[key] = static_cast<uint8_t>(value);
       test::ScreenRun screen(test::ScreenGlobals(320, 240, s));
       for (int i = 0; i < 400; ++i) screen.Tick();

@@ -50,12 +50,12 @@ TEST(LoadSettings, FirstRunGivesDefaults) {
   test::MemStore store;
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(s.value().strFilePath, "");
-  EXPECT_EQ(s.value().strFontType, "ＭＳ ゴシック");
-  EXPECT_EQ(s.value().bytQueColor, 0);
-  EXPECT_EQ(s.value().bytAnsColor, 1);
-  EXPECT_EQ(s.value().bytFontSize, 1);
-  EXPECT_EQ(s.value().bytScrollSpd, 1);
+  EXPECT_EQ(s.value().questionFile, "");
+  EXPECT_EQ(s.value().fontFace, "ＭＳ ゴシック");
+  EXPECT_EQ(s.value().questionColor, 0);
+  EXPECT_EQ(s.value().answerColor, 1);
+  EXPECT_EQ(s.value().fontSize, 1);
+  EXPECT_EQ(s.value().scrollSpeed, 1);
 }
 
 TEST(LoadSettings, StoredValuesLoadAsTheyAreEvenOutOfRange) {
@@ -68,12 +68,12 @@ TEST(LoadSettings, StoredValuesLoadAsTheyAreEvenOutOfRange) {
                   {"ScrollSpd", "200"}};
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(s.value().strFilePath, "C:\\quiz\\q.kxd");
-  EXPECT_EQ(s.value().strFontType, "IPAGothic");
-  EXPECT_EQ(s.value().bytQueColor, 3);
-  EXPECT_EQ(s.value().bytAnsColor, 9);
-  EXPECT_EQ(s.value().bytFontSize, 7);
-  EXPECT_EQ(s.value().bytScrollSpd, 200);
+  EXPECT_EQ(s.value().questionFile, "C:\\quiz\\q.kxd");
+  EXPECT_EQ(s.value().fontFace, "IPAGothic");
+  EXPECT_EQ(s.value().questionColor, 3);
+  EXPECT_EQ(s.value().answerColor, 9);
+  EXPECT_EQ(s.value().fontSize, 7);
+  EXPECT_EQ(s.value().scrollSpeed, 200);
   EXPECT_EQ(AnsColorIndex(s.value()), 1);  // out-of-range colours show as the role's default
   EXPECT_EQ(SpeedIndex(s.value()), 2);
 }
@@ -87,7 +87,7 @@ TEST(Settings, StoredValuesStandForTheirIndexOrTheRolesDefault) {
   for (Row r :
        {Row{0, 0, 0, 0}, Row{2, 2, 2, 2}, Row{3, 3, 3, 2}, Row{4, 0, 1, 2}, Row{255, 0, 1, 2}}) {
     Settings s;
-    s.bytQueColor = s.bytAnsColor = s.bytScrollSpd = r.stored;
+    s.questionColor = s.answerColor = s.scrollSpeed = r.stored;
     EXPECT_EQ(QueColorIndex(s), r.que) << int{r.stored};
     EXPECT_EQ(AnsColorIndex(s), r.ans) << int{r.stored};
     EXPECT_EQ(SpeedIndex(s), r.speed) << int{r.stored};
@@ -114,8 +114,8 @@ TEST(SaveSettings, WritesAllSixInOrderAsDecimalText) {
   auto back = LoadSettings(store);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(store.values["Que Color"], "2");
-  EXPECT_EQ(back.value().strFontType, "IPAMincho");
-  EXPECT_EQ(back.value().bytScrollSpd, 2);
+  EXPECT_EQ(back.value().fontFace, "IPAMincho");
+  EXPECT_EQ(back.value().scrollSpeed, 2);
 }
 
 TEST(KeyFile, KeepsForeignLinesAndUpdatesInPlace) {
@@ -191,7 +191,7 @@ TEST(KeyFileStore, MissingFileGivesDefaultsAndReadingCreatesNothing) {
   KeyFileStore store(env, "/cfg/DOVorez/settings.ini");
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(s.value().strFontType, "ＭＳ ゴシック");
+  EXPECT_EQ(s.value().fontFace, "ＭＳ ゴシック");
   EXPECT_TRUE(env.files.empty());
   EXPECT_TRUE(env.folders.empty());
   ASSERT_TRUE(SaveSettings(store, s.value()).ok());
@@ -217,11 +217,11 @@ TEST(KeyFileStore, SaveMergesWithWhatIsOnDiskNow) {
   KeyFileStore store(env, "/s.ini");
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(s.value().bytQueColor, 2);
+  EXPECT_EQ(s.value().questionColor, 2);
   // Someone adds lines by hand while the settings window is open.
   env.files["/s.ini"] = "; mine\n[Other]\nx=1\n[Option]\nQue Color=2\n";
   Settings changed = s.value();
-  changed.bytAnsColor = 3;
+  changed.answerColor = 3;
   ASSERT_TRUE(SaveSettings(store, changed).ok());
   const std::string& text = env.files["/s.ini"];
   EXPECT_EQ(text.rfind("; mine\n[Other]\nx=1\n[Option]\n", 0), 0u) << text;
@@ -264,16 +264,16 @@ TEST(KeyFileStore, WritesAtomicallyAndReadsBack) {
     ASSERT_TRUE(first.ok());  // missing file: defaults, nothing created by reading
     EXPECT_FALSE(std::filesystem::exists(path));
     Settings s = first.value();
-    s.strFilePath = "/home/u/クイズ.kxd";
-    s.bytQueColor = 3;
+    s.questionFile = "/home/u/クイズ.kxd";
+    s.questionColor = 3;
     ASSERT_TRUE(SaveSettings(store, s).ok());
   }
   KeyFileStore again(DefaultEnv(), path);
   auto s = LoadSettings(again);
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(s.value().strFilePath, "/home/u/クイズ.kxd");
-  EXPECT_EQ(s.value().bytQueColor, 3);
-  EXPECT_EQ(s.value().strFontType, "ＭＳ ゴシック");
+  EXPECT_EQ(s.value().questionFile, "/home/u/クイズ.kxd");
+  EXPECT_EQ(s.value().questionColor, 3);
+  EXPECT_EQ(s.value().fontFace, "ＭＳ ゴシック");
   // No temporary files are left beside it.
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path() / "cfg/DOVorez"))
@@ -287,7 +287,7 @@ TEST(KeyFileStore, KeepsUserLinesWhenSaving) {
   KeyFileStore store(DefaultEnv(), path);
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(s.value().bytScrollSpd, 0);
+  EXPECT_EQ(s.value().scrollSpeed, 0);
   ASSERT_TRUE(SaveSettings(store, s.value()).ok());
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -369,11 +369,11 @@ TEST(KeyFileStore, ALinkedFileStaysALinkAndItsTargetGetsTheValue) {
   auto s = LoadSettings(store);
   ASSERT_TRUE(s.ok());
   Settings changed = s.value();
-  changed.bytQueColor = 3;
+  changed.questionColor = 3;
   ASSERT_TRUE(SaveSettings(store, changed).ok());
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   KeyFileStore again(DefaultEnv(), target);
-  EXPECT_EQ(LoadSettings(again).value().bytQueColor, 3);
+  EXPECT_EQ(LoadSettings(again).value().questionColor, 3);
 }
 
 TEST(KeyFileStore, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
@@ -591,13 +591,13 @@ TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\DOVorez", 0, KEY_READ, &probe),
             ERROR_SUCCESS);
   Settings s = first.value();
-  s.strFilePath = "C:\\クイズ\\q.kxd";
-  s.bytAnsColor = 2;
+  s.questionFile = "C:\\クイズ\\q.kxd";
+  s.answerColor = 2;
   ASSERT_TRUE(SaveSettings(store, s).ok());
   auto back = LoadSettings(store);
   ASSERT_TRUE(back.ok());
-  EXPECT_EQ(back.value().strFilePath, "C:\\クイズ\\q.kxd");
-  EXPECT_EQ(back.value().bytAnsColor, 2);
+  EXPECT_EQ(back.value().questionFile, "C:\\クイズ\\q.kxd");
+  EXPECT_EQ(back.value().answerColor, 2);
   DWORD type = 0;
   ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\DOVorez\\Option", L"Ans Color", RRF_RT_ANY,
                          &type, nullptr, nullptr),

@@ -635,8 +635,8 @@ TEST(FileChoice, BrowseAsksAgainAfterEachRefusalUntilAcceptedOrCancelled) {
 struct ModelRun {
   explicit ModelRun(Settings s) : boxes(), messages(boxes), font(13) {
     g.settings = s;
-    g.strAppPath = "/app/";
-    g.lngTwipX = g.lngTwipY = 15;
+    g.programFolder = "/app/";
+    g.twipsPerPixelX = g.twipsPerPixelY = 15;
     model = std::make_unique<SettingsModel>(g, env, messages, store, font, SystemColors{});
     model->Load({{"IPAGothic", false, true}, {"IPAMincho", false, true}});
   }
@@ -651,22 +651,22 @@ struct ModelRun {
 
 Settings Stored() {
   Settings s;
-  s.strFontType = "IPAMincho";
-  s.bytQueColor = 2;
-  s.bytAnsColor = 3;
-  s.bytFontSize = 1;
-  s.bytScrollSpd = 0;
+  s.fontFace = "IPAMincho";
+  s.questionColor = 2;
+  s.answerColor = 3;
+  s.fontSize = 1;
+  s.scrollSpeed = 0;
   return s;
 }
 
 TEST(SettingsModel, LoadStartsFromTheSettings) {
   ModelRun run(Stored());
-  EXPECT_EQ(run.model->strVersion(), "DO Vorez Version 1.0 Level 0");
+  EXPECT_EQ(run.model->versionLine(), "DO Vorez Version 1.0 Level 0");
   EXPECT_EQ(run.model->selectedFont(), 1);
   EXPECT_EQ(run.model->selectedSize(), 1);
   EXPECT_EQ(run.model->sampleFace(), "IPAMincho");
   EXPECT_EQ(run.model->samplePoints(), 24);
-  EXPECT_EQ(run.model->lngDlgQueColor(), 2);
+  EXPECT_EQ(run.model->chosenQuestionColor(), 2);
   EXPECT_EQ(run.model->colorPicker(0).Row(1)[33], Rgb(0, 255, 0));
   EXPECT_EQ(run.model->colorPicker(1).Row(1)[49], Rgb(0, 255, 0));
   EXPECT_EQ(run.model->speedPicker().Row(17)[4], kBlack);  // knob at "Fast"
@@ -675,20 +675,20 @@ TEST(SettingsModel, LoadStartsFromTheSettings) {
 TEST(SettingsModel, ClicksChangeOnlyTheirOwnPickerAndSizeChangesAtOnce) {
   ModelRun run(Stored());
   run.model->ColorClick(1, 15);
-  EXPECT_EQ(run.model->lngDlgAnsColor(), 0);
-  EXPECT_EQ(run.model->lngDlgQueColor(), 2);
+  EXPECT_EQ(run.model->chosenAnswerColor(), 0);
+  EXPECT_EQ(run.model->chosenQuestionColor(), 2);
   EXPECT_EQ(run.model->colorPicker(0).Row(1)[33], Rgb(0, 255, 0));
   EXPECT_EQ(run.model->colorPicker(1).Row(1)[1], Rgb(0, 255, 0));
   run.model->SpeedClick(86);
-  EXPECT_EQ(run.model->lngDlgScrollSpd(), 2);
+  EXPECT_EQ(run.model->chosenScrollSpeed(), 2);
   EXPECT_EQ(run.model->speedPicker().Row(17)[116], kBlack);
   run.model->SizeClick(2);
-  EXPECT_EQ(run.g.settings.bytFontSize, 2);
+  EXPECT_EQ(run.g.settings.fontSize, 2);
   EXPECT_EQ(run.model->samplePoints(), 32);
   run.model->FontClick(0);
   EXPECT_EQ(run.model->sampleFace(), "IPAGothic");
   EXPECT_TRUE(run.store.writes.empty());  // Cancel is simply closing: nothing stored
-  EXPECT_EQ(run.g.settings.bytQueColor, 2);
+  EXPECT_EQ(run.g.settings.questionColor, 2);
 }
 
 TEST(SettingsModel, OkRefusesAMissingFileAndStoresNothing) {
@@ -746,7 +746,7 @@ TEST(SettingsModel, OkLooksThePathUpAsTypedAndStoresItTrimmed) {
 
 TEST(SettingsModel, OkWithoutChangesRewritesTheSameTextAndNoSelectionStoresEmptyFace) {
   Settings s = Stored();
-  s.strFontType = "Not Installed";
+  s.fontFace = "Not Installed";
   ModelRun run(s);
   EXPECT_EQ(run.model->selectedFont(), -1);
   EXPECT_EQ(run.model->sampleFace(), "Not Installed");
@@ -758,10 +758,10 @@ TEST(SettingsModel, OkWithoutChangesRewritesTheSameTextAndNoSelectionStoresEmpty
 
 TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
   Settings s = Stored();
-  s.bytFontSize = 7;
-  s.bytQueColor = 9;
-  s.bytAnsColor = 255;
-  s.bytScrollSpd = 200;
+  s.fontSize = 7;
+  s.questionColor = 9;
+  s.answerColor = 255;
+  s.scrollSpeed = 200;
   ModelRun run(s);
   EXPECT_EQ(run.model->selectedSize(), -1);
   EXPECT_EQ(run.model->colorPicker(0).Row(1)[1], Rgb(0, 255, 0));  // shown as the saver shows it
@@ -779,8 +779,8 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
 TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
   for (uint8_t past : {4, 3, 255}) {
     Settings s = Stored();
-    s.bytQueColor = s.bytAnsColor = std::max<uint8_t>(past, 4);
-    s.bytScrollSpd = past;
+    s.questionColor = s.answerColor = std::max<uint8_t>(past, 4);
+    s.scrollSpeed = past;
     ModelRun run(s);
     Surface que(kColorPickerWidth, kColorPickerHeight), ans = que;
     DrawColorPicker(que.view(), 0, DialogScale());
@@ -794,7 +794,7 @@ TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
   }
   for (auto [size, button] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, -1}}) {
     Settings s = Stored();
-    s.bytFontSize = static_cast<uint8_t>(size);
+    s.fontSize = static_cast<uint8_t>(size);
     EXPECT_EQ(ModelRun(s).model->selectedSize(), button) << size;
   }
 }
@@ -804,7 +804,7 @@ TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
 TEST(SettingsModel, ChoicesOutsideTheListsAreIgnoredAndTheFirstEntriesCount) {
   ModelRun run(Stored());
   for (int i = 0; i < 4; ++i) run.model->ColorKey(1, -1);
-  EXPECT_EQ(run.model->lngDlgAnsColor(), 0);
+  EXPECT_EQ(run.model->chosenAnswerColor(), 0);
   for (int bad : {-1, 3}) {
     run.model->SizeClick(bad);
     EXPECT_EQ(run.model->selectedSize(), 1) << bad;
@@ -824,22 +824,22 @@ TEST(SettingsModel, ChoicesOutsideTheListsAreIgnoredAndTheFirstEntriesCount) {
 
 TEST(SettingsModel, ArrowKeysStepTheShownChoiceAndStopAtTheEnds) {
   Settings s = Stored();
-  s.bytQueColor = 9;     // shown as green
-  s.bytScrollSpd = 200;  // shown as slow
+  s.questionColor = 9;  // shown as green
+  s.scrollSpeed = 200;  // shown as slow
   ModelRun run(s);
   run.model->ColorKey(0, +1);
-  EXPECT_EQ(run.model->lngDlgQueColor(), 1);
+  EXPECT_EQ(run.model->chosenQuestionColor(), 1);
   for (int i = 0; i < 5; ++i) run.model->ColorKey(0, +1);
-  EXPECT_EQ(run.model->lngDlgQueColor(), 3);
+  EXPECT_EQ(run.model->chosenQuestionColor(), 3);
   EXPECT_EQ(run.model->colorPicker(0).Row(1)[49], Rgb(0, 255, 0));
   run.model->ColorKey(1, -1);
-  EXPECT_EQ(run.model->lngDlgAnsColor(), 2);
+  EXPECT_EQ(run.model->chosenAnswerColor(), 2);
   run.model->SpeedKey(+1);
-  EXPECT_EQ(run.model->lngDlgScrollSpd(), 2);
+  EXPECT_EQ(run.model->chosenScrollSpeed(), 2);
   run.model->SpeedKey(-1);
   run.model->SpeedKey(-1);
   run.model->SpeedKey(-1);
-  EXPECT_EQ(run.model->lngDlgScrollSpd(), 0);
+  EXPECT_EQ(run.model->chosenScrollSpeed(), 0);
   EXPECT_EQ(run.model->speedPicker().Row(17)[4], kBlack);
   EXPECT_TRUE(run.store.writes.empty());
 }
@@ -860,8 +860,8 @@ TEST(SettingsModel, ClicksAtAnyScaleChooseTheColumnThePictureShows) {
     run.model->Rescale(DialogScale(c.dpi), font);
     run.model->ColorClick(1, c.x);
     run.model->SpeedClick(c.speedX);
-    EXPECT_EQ(run.model->lngDlgAnsColor(), c.color) << c.dpi << " x " << c.x;
-    EXPECT_EQ(run.model->lngDlgScrollSpd(), c.speed) << c.dpi << " x " << c.speedX;
+    EXPECT_EQ(run.model->chosenAnswerColor(), c.color) << c.dpi << " x " << c.x;
+    EXPECT_EQ(run.model->chosenScrollSpeed(), c.speed) << c.dpi << " x " << c.speedX;
     const Rect r = ScaledRect(FindControl("picSpeed"), DialogScale(c.dpi));
     EXPECT_EQ(run.model->speedPicker().width, r.right - r.left);
   }
@@ -872,7 +872,7 @@ TEST(SettingsModel, ClicksAtAnyScaleChooseTheColumnThePictureShows) {
 // the window moves to another dpi.
 TEST(SettingsModel, PicturesAreTheControlsSizeAndShowTheStoredValuesAtEveryScale) {
   Settings stored = Stored();
-  stored.bytScrollSpd = 2;  // the knob away from where a blank picture is black
+  stored.scrollSpeed = 2;  // the knob away from where a blank picture is black
   ModelRun run(stored);
   test::TestFont font(13);
   for (int dpi : {96, 144, 192, 96}) {
@@ -929,6 +929,17 @@ TEST(Pictures, TheHandCursorHasItsHotSpotAtTheFingerTip) {
   for (std::string_view bad :
        {std::string_view(""), std::string_view("BM1234"), EmbeddedHandCur().substr(0, 100)})
     EXPECT_FALSE(DecodeCursor(bad).ok());
+  // A directory entry that puts the image header within its last 40 bytes:
+  // the header is cut short, and nothing past the file's end is read.
+  const std::string file(EmbeddedHandCur());
+  for (uint32_t fromEnd : {39u, 20u, 1u, 0u}) {
+    std::string cut = file;
+    const uint32_t at = static_cast<uint32_t>(cut.size()) - fromEnd;
+    for (int k = 0; k < 4; ++k) cut[18 + k] = static_cast<char>((at >> (8 * k)) & 0xFF);
+    auto r = DecodeCursor(cut);
+    ASSERT_FALSE(r.ok()) << fromEnd;
+    EXPECT_EQ(r.status().message(), "truncated cursor") << fromEnd;
+  }
 }
 
 // A one-image monochrome cursor file, built here byte by byte: directory,

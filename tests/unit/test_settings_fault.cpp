@@ -19,8 +19,8 @@ namespace {
 // Save number k stores a long path naming k, so a write takes a while.
 Settings SaveNumber(int k) {
   Settings s;
-  s.strFilePath = "/quiz/" + std::to_string(k) + "/" + std::string(60000, 'p') + ".kxd";
-  s.bytQueColor = static_cast<uint8_t>(k % 4);
+  s.questionFile = "/quiz/" + std::to_string(k) + "/" + std::string(60000, 'p') + ".kxd";
+  s.questionColor = static_cast<uint8_t>(k % 4);
   return s;
 }
 
@@ -42,9 +42,9 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
   auto expected = [&](int k) {
     KeyFile kf = KeyFile::Parse(userLines);
     Settings s = SaveNumber(k);
-    for (auto [key, value] : KeyValues{{"File Path", s.strFilePath},
-                                       {"Font Type", s.strFontType},
-                                       {"Que Color", std::to_string(s.bytQueColor)},
+    for (auto [key, value] : KeyValues{{"File Path", s.questionFile},
+                                       {"Font Type", s.fontFace},
+                                       {"Que Color", std::to_string(s.questionColor)},
                                        {"Ans Color", "1"},
                                        {"Font Size", "1"},
                                        {"ScrollSpd", "1"}})
@@ -78,7 +78,7 @@ TEST(KeyFileStore, AWriterKilledAtRandomMomentsLeavesOldOrNewNeverAMix) {
     KeyFileStore reader(DefaultEnv(), path);
     auto s = LoadSettings(reader);
     ASSERT_TRUE(s.ok()) << "round " << round;
-    const std::string& p = s.value().strFilePath;
+    const std::string& p = s.value().questionFile;
     ASSERT_EQ(p.rfind("/quiz/", 0), 0u) << "round " << round;
     const int k = std::stoi(p.substr(6));
     ASSERT_EQ(text, expected(k)) << "round " << round << ": not the whole file of save " << k;

@@ -128,7 +128,7 @@ TEST(SignLoop, KeepsThePaceAndDoesNotBurstAfterFallingBehind) {
 TEST(SignLoop, DrivesTheRealSignsAtEverySpeed) {
   for (uint8_t speed : {0, 1, 2}) {
     Settings s;
-    s.bytScrollSpd = speed;
+    s.scrollSpeed = speed;
     test::ScreenRun screen(ScreenGlobals(200, 120, s));
     const int introTicks = screen.RunIntro();
     test::ScreenRun run(ScreenGlobals(200, 120, s));
@@ -201,10 +201,10 @@ TEST(SignLoop, ANewSizeInTheIntroRestartsTheSignAtThatSize) {
   test::ScreenRun run(g);
   run.window.Script(250, {Kind::kResized, {0, 0, 410, 230}});
   run.window.RunUntil(run.sign, 250 + 7 * 100);
-  const int step = 10 * g.lngStep;
+  const int step = 10 * g.scrollStep;
   EXPECT_EQ(run.window.placement(), (Placement{0, 0, 410 + step, 230}));
-  EXPECT_EQ(run.s().lngScrW, 410 + step);
-  EXPECT_EQ(run.s().lngScrH, 230);
+  EXPECT_EQ(run.s().screenWidth, 410 + step);
+  EXPECT_EQ(run.s().screenHeight, 230);
   EXPECT_EQ(run.s().phase, ScreenSign::Phase::kIntro);
   EXPECT_EQ(run.window.tickTimes,
             (std::vector<int64_t>{100, 200, 350, 450, 550, 650, 750, 850, 950}));
@@ -223,7 +223,7 @@ TEST(SignLoop, ANewSizeInTheIntroRestartsTheSignAtThatSize) {
 TEST(SignLoop, AnExposedScreenIsDrawnAgainFromTheBackBuffer) {
   for (uint8_t speed : {0, 1, 2}) {
     Settings s;
-    s.bytScrollSpd = speed;
+    s.scrollSpeed = speed;
     const Globals g = ScreenGlobals(503, 317, s);
     test::ScreenRun fast(g, {9, true, false});
     test::ScreenRun plain(g, {9, true, true});

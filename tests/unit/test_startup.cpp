@@ -24,7 +24,7 @@ PlatformFacts Facts() {
 std::function<Result<Settings>()> WithSpeed(uint8_t speed) {
   return [speed]() -> Result<Settings> {
     Settings s;
-    s.bytScrollSpd = speed;
+    s.scrollSpeed = speed;
     return s;
   };
 }
@@ -65,7 +65,7 @@ TEST(DecideStartup, CommandLines) {
   for (const LineCase& c : cases) {
     StartupDecision d = DecideStartup(c.line, Facts(), WithSpeed(1));
     EXPECT_EQ(d.mode, c.mode) << '"' << c.line << '"';
-    EXPECT_EQ(d.globals.hwndParent, c.handle) << '"' << c.line << '"';
+    EXPECT_EQ(d.globals.hostWindow, c.handle) << '"' << c.line << '"';
     if (c.mode == Mode::kError) {
       EXPECT_NE(d.error.find("/p"), std::string::npos) << d.error;
     }
@@ -82,8 +82,8 @@ TEST(Rect, ADefaultRectangleIsEmptyAtTheOrigin) {
 TEST(DecideStartup, HexHandlesWhereThePlatformWritesThem) {
   PlatformFacts f = Facts();
   f.hexHandles = true;
-  EXPECT_EQ(DecideStartup("/p 0x4d2", f, WithSpeed(1)).globals.hwndParent, 1234u);
-  EXPECT_EQ(DecideStartup("/p 1234", f, WithSpeed(1)).globals.hwndParent, 1234u);
+  EXPECT_EQ(DecideStartup("/p 0x4d2", f, WithSpeed(1)).globals.hostWindow, 1234u);
+  EXPECT_EQ(DecideStartup("/p 1234", f, WithSpeed(1)).globals.hostWindow, 1234u);
   EXPECT_EQ(DecideStartup("/p 0xZZ", f, WithSpeed(1)).mode, Mode::kError);
   // The prefix in either case, digits at both ends of their range, and what
   // is not a number.
@@ -99,7 +99,7 @@ TEST(DecideStartup, HexHandlesWhereThePlatformWritesThem) {
   for (auto [line, handle] : handles) {
     const auto d = DecideStartup(line, f, WithSpeed(1));
     EXPECT_NE(d.mode, Mode::kError) << line;
-    EXPECT_EQ(d.globals.hwndParent, handle) << line;
+    EXPECT_EQ(d.globals.hostWindow, handle) << line;
   }
   for (const char* line :
        {"/p 0x", "/p 0y12", "/p 1f", "/p 18446744073709551616", "/p 0x10000000000000000"})
@@ -127,22 +127,22 @@ TEST(DecideStartup, SpeedGivesIntervalAndStep) {
   const int step[] = {3, 2, 1};
   for (uint8_t spd = 0; spd < 3; ++spd) {
     auto d = DecideStartup("/s", Facts(), WithSpeed(spd));
-    EXPECT_EQ(d.globals.lngInterval, interval[spd]);
-    EXPECT_EQ(d.globals.lngStep, step[spd]);
-    EXPECT_EQ(DecideStartup("/c", Facts(), WithSpeed(spd)).globals.lngStep, 0);
+    EXPECT_EQ(d.globals.previewInterval, interval[spd]);
+    EXPECT_EQ(d.globals.scrollStep, step[spd]);
+    EXPECT_EQ(DecideStartup("/c", Facts(), WithSpeed(spd)).globals.scrollStep, 0);
   }
   // A stored speed beyond 2 runs at the slowest speed rather than backwards.
   auto d = DecideStartup("/s", Facts(), WithSpeed(200));
-  EXPECT_EQ(d.globals.lngStep, 1);
-  EXPECT_EQ(d.globals.lngInterval, 45);
+  EXPECT_EQ(d.globals.scrollStep, 1);
+  EXPECT_EQ(d.globals.previewInterval, 45);
 }
 
 TEST(DecideStartup, PlacementInLogicalUnits) {
   auto d = DecideStartup("/s", Facts(), WithSpeed(1));
-  EXPECT_EQ(d.globals.lngTwipX, 15);
-  EXPECT_EQ(d.globals.lngFormWidth, 1024 * 15);
-  EXPECT_EQ(d.globals.lngFormHeight, 768 * 15);
-  EXPECT_EQ(d.globals.strAppPath, "C:\\Savers\\");
+  EXPECT_EQ(d.globals.twipsPerPixelX, 15);
+  EXPECT_EQ(d.globals.windowWidthTwips, 1024 * 15);
+  EXPECT_EQ(d.globals.windowHeightTwips, 768 * 15);
+  EXPECT_EQ(d.globals.programFolder, "C:\\Savers\\");
 
   PlatformFacts two = Facts();  // a monitor left of the primary one, at 120 dpi
   two.virtualX = -1280;
@@ -150,16 +150,16 @@ TEST(DecideStartup, PlacementInLogicalUnits) {
   two.virtualWidth = 2304;
   two.dpiX = two.dpiY = 120;
   d = DecideStartup("/s", two, WithSpeed(1));
-  EXPECT_EQ(d.globals.lngTwipX, 12);
-  EXPECT_EQ(d.globals.lngFormLeft, -1280 * 12);
-  EXPECT_EQ(d.globals.lngFormTop, -200 * 12);
+  EXPECT_EQ(d.globals.twipsPerPixelX, 12);
+  EXPECT_EQ(d.globals.windowLeftTwips, -1280 * 12);
+  EXPECT_EQ(d.globals.windowTopTwips, -200 * 12);
 
   d = DecideStartup("/p 1234", Facts(), WithSpeed(1));
-  EXPECT_EQ(d.globals.rcParent, (Rect{100, 200, 252, 312}));
-  EXPECT_EQ(d.globals.lngFormLeft, 0);  // the preview fills its host from the corner
-  EXPECT_EQ(d.globals.lngFormTop, 0);
-  EXPECT_EQ(d.globals.lngFormWidth, 152 * 15);
-  EXPECT_EQ(d.globals.lngFormHeight, 112 * 15);
+  EXPECT_EQ(d.globals.hostRect, (Rect{100, 200, 252, 312}));
+  EXPECT_EQ(d.globals.windowLeftTwips, 0);  // the preview fills its host from the corner
+  EXPECT_EQ(d.globals.windowTopTwips, 0);
+  EXPECT_EQ(d.globals.windowWidthTwips, 152 * 15);
+  EXPECT_EQ(d.globals.windowHeightTwips, 112 * 15);
   d = DecideStartup("/p 999", Facts(), WithSpeed(1));  // no such window: said, not a 0x0 preview
   EXPECT_EQ(d.mode, Mode::kError);
   EXPECT_EQ(d.error, "The preview window 999 does not exist.");

@@ -107,7 +107,7 @@ Report Check(const std::string& path, const Result<FileScan>& scan) {
 namespace {
 
 void DumpTable(const QuestionTable& table, std::string& out) {
-  const size_t n = table.intQueCount() > 0 ? static_cast<size_t>(table.intQueCount()) : 1;
+  const size_t n = table.recordCount() > 0 ? static_cast<size_t>(table.recordCount()) : 1;
   for (size_t i = 0; i < n; ++i) {
     QuestionFields f = table.Fields(i);
     out += std::to_string(i) + "\t" + EscapeField(f.question) + "\t" + EscapeField(f.answer) + "\n";

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   std::string mode = "screen", out = "dovorez.png";
   long long width = 1024, height = 768, ticks = 100, seed = 1, every = 0;
   Settings s;
-  s.strFontType = LoadResString(kStrDefaultFace);
+  s.fontFace = LoadResString(kStrDefaultFace);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
@@ -70,17 +70,17 @@ int main(int argc, char** argv) {
     } else if (a == "--out") {
       out = v;
     } else if (a == "--file") {
-      s.strFilePath = v;
+      s.questionFile = v;
     } else if (a == "--font-type") {
-      s.strFontType = v;
+      s.fontFace = v;
     } else if (a == "--que-color" || a == "--ans-color" || a == "--font-size" ||
                a == "--scroll-spd") {
       auto b = ConvertByte(v);
       if (!b) return Usage((a + " is a whole number from 0 to 255").c_str());
-      (a == "--que-color"   ? s.bytQueColor
-       : a == "--ans-color" ? s.bytAnsColor
-       : a == "--font-size" ? s.bytFontSize
-                            : s.bytScrollSpd) = *b;
+      (a == "--que-color"   ? s.questionColor
+       : a == "--ans-color" ? s.answerColor
+       : a == "--font-size" ? s.fontSize
+                            : s.scrollSpeed) = *b;
     } else {
       return Usage(("unknown option " + a).c_str());
     }

@@ -849,7 +849,7 @@ void SettingsWindow::Build() {
                    }),
                    this);
   for (const Control& c : SettingsLayout()) byIndex_.push_back(Make(c));
-  version_ = gtk_label_new(model_->strVersion().c_str());
+  version_ = gtk_label_new(model_->versionLine().c_str());
   ApplyScale();
 
   if (model_->selectedFont() >= 0)

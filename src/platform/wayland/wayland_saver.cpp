@@ -80,10 +80,10 @@ class OutputSign : public Sign {
 Globals OutputGlobals(const Globals& base, int width, int height, int scale) {
   Globals g = base;
   const int32_t twips = TwipsPerPixel(96.0 * scale);
-  g.lngTwipX = g.lngTwipY = twips;
-  g.lngFormLeft = g.lngFormTop = 0;
-  g.lngFormWidth = width * twips;
-  g.lngFormHeight = height * twips;
+  g.twipsPerPixelX = g.twipsPerPixelY = twips;
+  g.windowLeftTwips = g.windowTopTwips = 0;
+  g.windowWidthTwips = width * twips;
+  g.windowHeightTwips = height * twips;
   return g;
 }
 

@@ -464,7 +464,7 @@ class SettingsWindow {
           Selection font(dc, versionFont_.get());
           SetBkMode(dc, TRANSPARENT);
           const DialogScale scale(dpi_);
-          std::wstring v = Utf8ToWide(model_->strVersion());
+          std::wstring v = Utf8ToWide(model_->versionLine());
           TextOutW(dc, scale.Px(kVersionX), scale.Px(kVersionY), v.c_str(),
                    static_cast<int>(v.size()));
         }
