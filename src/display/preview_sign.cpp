@@ -41,7 +41,8 @@ int PreviewSign::Start(PixelView image) {
   back_ = Surface(s_.screenWidth, s_.screenHeight, kBlack);
   const PixelSize gc = GlyphCanvasSize(g_);
   glyph_ = Surface(gc.width, gc.height, kWhite);
-  font_ = text_.OpenFont(g_.settings.fontFace, g_.twipsPerPixelX * 30 / 15, DotsPerInch(g_.twipsPerPixelY));
+  font_ = text_.OpenFont(g_.settings.fontFace, g_.twipsPerPixelX * 30 / 15,
+                         DotsPerInch(g_.twipsPerPixelY));
   s_.textHeight = font_->TextHeight(LoadResString(kStrHeightProbe));
 
   s_.lastColumnX = s_.screenWidth / 3 * 3;

@@ -31,7 +31,8 @@ void ScreenSign::Reshape(int width, int height) {
 
 int ScreenSign::Start(PixelView image) {
   // Display font: ((fontSize + 2) * 8 * twipsPerPixelX) \ 15 points.
-  long long points = (static_cast<long long>(g_.settings.fontSize) + 2) * 8 * g_.twipsPerPixelX / 15;
+  long long points =
+      (static_cast<long long>(g_.settings.fontSize) + 2) * 8 * g_.twipsPerPixelX / 15;
   s_.screenWidth = placement_.width;
   s_.screenHeight = placement_.height;
   s_.scrollStep = g_.scrollStep;
@@ -40,9 +41,10 @@ int ScreenSign::Start(PixelView image) {
   s_.textPart = 0;
   window_ = image;
   s_.lastColumnX = (s_.screenWidth / 10) * 10 - 10;
-  back_ = options_.plainBackBuffer
-              ? MakePlainBackBuffer(s_.screenWidth, s_.screenHeight, 10 * s_.scrollStep, s_.lastColumnX)
-              : MakeRingBackBuffer(s_.screenWidth, s_.screenHeight, 10 * s_.scrollStep, s_.lastColumnX);
+  back_ =
+      options_.plainBackBuffer
+          ? MakePlainBackBuffer(s_.screenWidth, s_.screenHeight, 10 * s_.scrollStep, s_.lastColumnX)
+          : MakeRingBackBuffer(s_.screenWidth, s_.screenHeight, 10 * s_.scrollStep, s_.lastColumnX);
   const PixelSize gc = GlyphCanvasSize(g_), tc = TitleCanvasSize(g_);
   glyph_ = Surface(gc.width, gc.height, kWhite);
   title_ = Surface(tc.width, tc.height, kWhite);
@@ -57,7 +59,8 @@ int ScreenSign::Start(PixelView image) {
 
   // Background by doubling: one column of unlit lamps, then that column across.
   for (int y = 0; y <= s_.screenHeight; y += 10) Tile(67, 0, y);
-  for (int x = 0; x <= s_.lastColumnX + 10; x += 10) back_->CopyWithin(0, 0, 10, s_.screenHeight, x, 0);
+  for (int x = 0; x <= s_.lastColumnX + 10; x += 10)
+    back_->CopyWithin(0, 0, 10, s_.screenHeight, x, 0);
   screenInSync_.assign(static_cast<size_t>(std::max(0, s_.screenHeight)), 0);
   return Interval();
 }

@@ -12,7 +12,8 @@ bool PathPassesOkCheck(const std::string& typed, Env& env) {
 
 bool AcceptableQuestionFileSize(uint64_t bytes) { return bytes != 0 && bytes % kRecordSize == 0; }
 
-OpenFileRequest MakeOpenFileRequest(const std::string& questionFile, const std::string& programFolder) {
+OpenFileRequest MakeOpenFileRequest(const std::string& questionFile,
+                                    const std::string& programFolder) {
   OpenFileRequest r;
   const std::string& filter = LoadResString(kStrOpenFilter);
   std::vector<std::string> parts;

@@ -29,7 +29,8 @@ struct OpenFileRequest {
   std::string title;                // string 31
 };
 
-OpenFileRequest MakeOpenFileRequest(const std::string& questionFile, const std::string& programFolder);
+OpenFileRequest MakeOpenFileRequest(const std::string& questionFile,
+                                    const std::string& programFolder);
 
 class FileChooser {
  public:

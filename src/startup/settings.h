@@ -47,7 +47,9 @@ class SettingsStore {
 // sets the pace, one outside the range the program writes stands for the
 // nearest sensible choice: a colour index above 3 is that role's default
 // colour, a speed above 2 is the slowest speed. The stored text is kept.
-inline uint8_t QueColorIndex(const Settings& s) { return s.questionColor <= 3 ? s.questionColor : 0; }
+inline uint8_t QueColorIndex(const Settings& s) {
+  return s.questionColor <= 3 ? s.questionColor : 0;
+}
 inline uint8_t AnsColorIndex(const Settings& s) { return s.answerColor <= 3 ? s.answerColor : 1; }
 inline uint8_t SpeedIndex(const Settings& s) { return s.scrollSpeed <= 2 ? s.scrollSpeed : 2; }
 

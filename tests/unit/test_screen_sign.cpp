@@ -124,7 +124,7 @@ TEST(ScreenSign, FirstFrameIsUnlitLampsEverywhere) {
 TEST(ScreenSign, StripSheetHoldsEveryPatternInBothColours) {
   Settings s;
   s.questionColor = 2;  // red, tile x 35
-  s.answerColor = 3;  // blue, tile x 51
+  s.answerColor = 3;    // blue, tile x 51
   ScreenRun run(ScreenGlobals(200, 100, s));
   run.Tick();  // the intro's first tick builds it
   const PixelView t = run.sign.tiles().view(), lamps = LampBitmap().view();
@@ -551,8 +551,8 @@ TEST(ScreenSign, StoredValuesOutOfRangeStayInBounds) {
   s.fontSize = 7;
   s.scrollSpeed = 200;
   ScreenRun run(ScreenGlobals(320, 240, s));
-  EXPECT_EQ(run.s().questionLampX, 3);   // the question's default, green
-  EXPECT_EQ(run.s().answerLampX, 19);  // the answer's default, orange
+  EXPECT_EQ(run.s().questionLampX, 3);  // the question's default, green
+  EXPECT_EQ(run.s().answerLampX, 19);   // the answer's default, orange
   EXPECT_EQ(run.g.scrollStep, 1);
   for (int i = 0; i < 600; ++i) run.Tick();
   EXPECT_EQ(run.delay, 50);
