@@ -62,6 +62,38 @@ for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do
 done
 [[ $(stat -c %s out.kxd) -eq 351 ]] && ok || fail "out.kxd is not one record"
 
+# ---- only a regular file is written over: a pipe, a device or a folder
+# (also at the end of a link) is refused and stays what it was ----
+if ((!windows)); then
+  mkfifo pipe.kxd
+  ln -s pipe.kxd to-pipe.kxd
+  mkdir folder.kxd
+  targets=(pipe.kxd:p to-pipe.kxd:p folder.kxd:d)
+  # A device node of the test's own (root only), never the system's /dev/null.
+  if mknod null.kxd c 1 3 2>/dev/null; then
+    ln -s null.kxd to-null.kxd
+    targets+=(null.kxd:c to-null.kxd:c)
+  fi
+  for t in "${targets[@]}"; do
+    name=${t%%:*} kind=${t#*:}
+    kxd pack q.tsv "$name"
+    expect 1 "not a regular file; nothing written" "pack into $name"
+    [[ $(stat -L -c %F "$name") == "$(case $kind in p) echo fifo ;; d) echo directory ;; c) echo character special file ;; esac)" ]] \
+      && ok || fail "pack into $name changed it: $(stat -L -c %F "$name")"
+  done
+  leftover=$(ls -a | grep -E '^(pipe|folder|null)\.kxd\.')
+  [[ -z "$leftover" ]] && ok || fail "temporary files left behind: $leftover"
+else
+  # Windows keeps names for its devices in every folder, with any extension.
+  for name in NUL nul.kxd CON AUX.kxd com1.kxd LPT1 'sub.d\con.kxd' '\\.\NUL'; do
+    kxd pack q.tsv "$name"
+    expect 1 "not a regular file; nothing written" "pack into $name"
+  done
+  mkdir folder.kxd
+  kxd pack q.tsv folder.kxd
+  expect 1 "is a folder, not a regular file" "pack into a folder"
+fi
+
 # ---- file names in any script, and a file dropped on the program ----
 for name in テスト 한국어 "emoji 😀" "space name"; do
   printf '日本の首都は？\t東京\n' >"$name.tsv"
