@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -152,13 +153,28 @@ const char* IconName(BoxStyle style) {
 
 }  // namespace
 
-bool Init() {
-  static bool ok = gtk_init_check(nullptr, nullptr);
-  return ok;
+Status Init() {
+  static const Status status = [] {
+    if (!gtk_init_check(nullptr, nullptr)) return Status::Error("no display for GTK");
+    GdkVisual* visual = gdk_screen_get_system_visual(gdk_screen_get_default());
+    const int depth = visual ? gdk_visual_get_depth(visual) : 0;
+    const GdkVisualType type = visual ? gdk_visual_get_visual_type(visual) : GDK_VISUAL_STATIC_GRAY;
+    if (depth < 15 || (type != GDK_VISUAL_TRUE_COLOR && type != GDK_VISUAL_DIRECT_COLOR))
+      return Status::Error("the display has " + std::to_string(depth) +
+                           "-bit colour, where GTK draws its windows all black (16 or 24 bits "
+                           "are needed)");
+    return Status::Ok();
+  }();
+  return status;
 }
 
 uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std::string& text) {
-  if (!Init()) return kIdOk;
+  if (const Status gui = Init(); !gui.ok()) {
+    // The message still reaches the person, on stderr.
+    StreamBoxes(std::cerr).Show(style, caption, text);
+    std::cerr << "dovorez: no box shown: " << gui.message() << ".\n";
+    return kIdOk;
+  }
   std::string body = text;
   for (size_t at; (at = body.find("\r\n")) != std::string::npos;) body.replace(at, 2, "\n");
   GtkWidget* d = gtk_dialog_new();
@@ -794,12 +810,9 @@ void SettingsWindow::WriteGeometry() {
       rect("caption", all[i].name, gtk_bin_get_child(GTK_BIN(byIndex_[i])));
   }
   out += "focus " + NameOf(gtk_window_get_focus(GTK_WINDOW(window_))) + "\n";
-  const std::string tmp = geometryFile_ + ".tmp";
-  if (FILE* f = std::fopen(tmp.c_str(), "w")) {
-    std::fputs(out.c_str(), f);
-    std::fclose(f);
-    std::rename(tmp.c_str(), geometryFile_.c_str());
-  }
+  // Replaced whole, so that a reader never sees half of it.
+  if (Status st = DefaultEnv().WriteFileAtomically(geometryFile_, out); !st.ok())
+    g_printerr("dovorez: %s\n", st.message().c_str());
 }
 
 void SettingsWindow::Build() {

@@ -10,8 +10,10 @@
 
 namespace dovorez::gtk {
 
-// Initialises GTK once; false when there is no display for it.
-bool Init();
+// Initialises GTK once. An error, with the reason, when there is no display
+// for it or its windows would be unreadable there: on a display of 256
+// colours or fewer GTK 3 draws them all black.
+Status Init();
 
 class MessageBoxes : public MessageBoxHost {
  public:

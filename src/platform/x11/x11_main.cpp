@@ -57,9 +57,17 @@ std::string ModeKey(std::string_view raw) {
   return key;
 }
 
+// A problem that stops a start: always on stderr; in a box too where a
+// person is looking, unless GTK cannot draw one readably. The box closes at
+// the termination signals like every wait of the program.
 void Report(const std::string& text, bool box) {
   std::cerr << "dovorez: " << text << "\n";
-  if (box && gtk::Init()) gtk::MessageBoxes().Show(BoxStyle::kStopOk, "DO Vorez", text);
+  if (!box || x11::TerminationRequested()) return;
+  if (const Status gui = gtk::Init(); !gui.ok()) {
+    std::cerr << "dovorez: no box shown: " << gui.message() << ".\n";
+    return;
+  }
+  gtk::MessageBoxes(x11::TerminationPipe()).Show(BoxStyle::kStopOk, "DO Vorez", text);
 }
 
 }  // namespace
@@ -72,6 +80,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& m : opts.messages) std::cerr << "dovorez: " << m << "\n";
+  // From here on SIGTERM, SIGINT and SIGHUP end every wait, a box's too,
+  // whatever the process was started with (a shell's background job ignores
+  // SIGINT, nohup SIGHUP).
+  x11::InstallTerminationHandlers();
   // XScreenSaver's conventions come first.
   std::optional<std::string> xssWindow;
   bool xssRoot = false;
@@ -166,7 +178,6 @@ int main(int argc, char** argv) {
       Report(d.error, boxes);
       return 2;
     case Mode::kScreen: {
-      x11::InstallTerminationHandlers();
       // Inside XScreenSaver no box may cover the daemon's screen or its lock
       // dialog: a problem goes to stderr, which the daemon logs.
       gtk::MessageBoxes gtkBoxes(x11::TerminationPipe());
@@ -178,7 +189,6 @@ int main(int argc, char** argv) {
       break;
     }
     case Mode::kPreview: {
-      x11::InstallTerminationHandlers();
       x11::WindowSystem windows(dpy);
       auto text = MakeFreeTypeRasteriser();
       run = RunPreview(d.globals, windows, *text);
@@ -189,8 +199,8 @@ int main(int argc, char** argv) {
       // file atomically), so the signals' default action ends it at once,
       // even where a shell started it with SIGINT ignored.
       for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
-      if (!gtk::Init()) {
-        std::cerr << "dovorez: cannot open the settings window: no display for GTK.\n";
+      if (const Status gui = gtk::Init(); !gui.ok()) {
+        std::cerr << "dovorez: cannot open the settings window: " << gui.message() << ".\n";
         return 1;
       }
       d.globals.settings = stored;
