@@ -116,7 +116,10 @@ SettingsModel::OkOutcome SettingsModel::Ok(const std::string& typedPath) {
   }
   Settings& s = g_.settings;
   s.strFilePath = TrimSpaces(typedPath);
-  s.strFontType = fonts_.selected >= 0 ? fonts_.entries[static_cast<size_t>(fonts_.selected)] : "";
+  // The chosen face by its locale-independent name; with nothing chosen (the
+  // stored face is not installed here) the stored face stays as it was.
+  if (fonts_.selected >= 0)
+    s.strFontType = fonts_.storedNames[static_cast<size_t>(fonts_.selected)];
   s.bytScrollSpd = static_cast<uint8_t>(lngDlgScrollSpd_ & 0xFF);
   s.bytQueColor = static_cast<uint8_t>(lngDlgQueColor_ & 0xFF);
   s.bytAnsColor = static_cast<uint8_t>(lngDlgAnsColor_ & 0xFF);
