@@ -30,8 +30,10 @@ void ScreenSign::Reshape(int width, int height) {
 }
 
 int ScreenSign::Start(PixelView image) {
-  // Display font: ((bytFontSize + 2) * 8 * lngTwipX) \ 15 points.
-  long long points = (static_cast<long long>(g_.settings.bytFontSize) + 2) * 8 * g_.lngTwipX / 15;
+  // Display font: ((bytFontSize + 2) * 8 * lngTwipX) \ 15 points, a size
+  // above the largest taken as the largest.
+  long long points =
+      (static_cast<long long>(FontSizeIndex(g_.settings)) + 2) * 8 * g_.lngTwipX / 15;
   s_.lngScrW = placement_.width;
   s_.lngScrH = placement_.height;
   s_.lngStep = g_.lngStep;

@@ -59,10 +59,11 @@ class SettingsModel {
   const std::string& strVersion() const { return strVersion_; }
   const FontList& fonts() const { return fonts_; }
   int selectedFont() const { return fonts_.selected; }
-  // The option button to show selected, or -1 when the stored size has none.
-  int selectedSize() const { return g_.settings.bytFontSize <= 2 ? g_.settings.bytFontSize : -1; }
+  // The option button to show selected: a stored size above the largest
+  // shows as the largest, which is what the saver draws it at.
+  int selectedSize() const { return FontSizeIndex(g_.settings); }
   const std::string& sampleFace() const { return sampleFace_; }
-  int samplePoints() const { return SampleFontPoints(g_.settings.bytFontSize); }
+  int samplePoints() const { return SampleFontPoints(FontSizeIndex(g_.settings)); }
   const std::string& initialPath() const { return g_.settings.strFilePath; }
 
   PixelView colorPicker(int index) { return colorPickers_[index == 0 ? 0 : 1].view(); }
