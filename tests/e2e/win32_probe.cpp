@@ -6,6 +6,8 @@
 //   win32_probe geometry        prints a report for dialog_check (see there)
 //   win32_probe dpichange DPI   sends WM_DPICHANGED for DPI with the suggested
 //                               rectangle, then prints the report
+//   win32_probe hold NAME SECONDS  holds the named mutex NAME for that long
+//                               (prints "held" once it has it)
 // Control names come from the layout table: the window numbers its controls
 // 100 plus their row.
 #include <windows.h>
@@ -91,6 +93,17 @@ bool SendDpiChange(HWND w, int dpi) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  if (std::string(argv[1]) == "hold" && argc >= 4) {
+    // Holds a named mutex (a saver's claim, with no window of its own yet),
+    // says so, and lets it go after the given time.
+    HANDLE m = CreateMutexW(nullptr, FALSE, Utf8ToWide(argv[2]).c_str());
+    if (!m) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(std::atof(argv[3]) * 1000));
+    CloseHandle(m);
+    return 0;
+  }
   HWND w = FindWindowW(nullptr, Utf8ToWide(kSettingCaption).c_str());
   if (!w) {
     std::fprintf(stderr, "no window captioned %s\n", kSettingCaption);
