@@ -227,6 +227,8 @@ uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std
   return response == GTK_RESPONSE_YES ? kIdYes : response == GTK_RESPONSE_NO ? kIdNo : kIdOk;
 }
 
+void MessageBoxes::Detail(const std::string& text) { std::cerr << "dovorez: " << text << "\n"; }
+
 namespace {
 
 class Chooser : public FileChooser {

@@ -21,6 +21,7 @@ class MessageBoxes : public MessageBoxHost {
   // termination signals write there, and a box must not hold them back.
   explicit MessageBoxes(int wakeFd = -1) : wakeFd_(wakeFd) {}
   uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) override;
+  void Detail(const std::string& text) override;
 
  private:
   int wakeFd_;

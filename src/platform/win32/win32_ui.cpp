@@ -39,6 +39,11 @@ uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std
   return BoxButton(r);
 }
 
+void MessageBoxes::Detail(const std::string& text) {
+  std::fprintf(stderr, "dovorez: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 namespace {
 
 constexpr const wchar_t* kSettingClass = L"DOVorezSetting";
