@@ -111,7 +111,7 @@ mkdir -p sub.d
 for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd \
   .hidden:.hidden.kxd q.csv:q.kxd; do
   in=${pair%%:*} want=${pair#*:}
-  printf '山\t川\n' >"$in"
+  if [[ "$in" == *.csv ]]; then printf '山,川\n' >"$in"; else printf '山\t川\n' >"$in"; fi
   kxd "$in"
   expect 0 "$want: 1 record (input" "dropped $in"
   [[ -e "$want" ]] && ok || fail "dropped $in: $want not written"
@@ -159,6 +159,31 @@ kxd pack mixed.txt --csv mixed.kxd
 expect 0 "1 record" "--csv"
 kxd dump mixed.kxd
 expect 0 '0	a	b\tc' "--csv: dump"
+# Damaged tables write nothing and name the line; --encoding decides.
+printf 'Q1\tA1\n"Q2\tA2\nQ3\tA3\n' >open.tsv
+kxd pack open.tsv open.kxd
+expect 1 "open.tsv: line 2: a quote (\") opens a field that never closes" "an unclosed quote"
+[[ ! -e open.kxd ]] && ok || fail "open.kxd written"
+printf '質問;答え\n' >semi.txt
+kxd pack semi.txt semi.kxd
+expect 1 "no line has a second column" "a semicolon-separated table"
+[[ ! -e semi.kxd ]] && ok || fail "semi.kxd written"
+printf '日本\t東京\n富士\377山\t山\n' >stray.tsv
+kxd pack stray.tsv stray.kxd
+expect 1 "stray.tsv: line 2 is not UTF-8 (byte 0xFF), though the text before it is" "a stray byte"
+kxd pack --encoding utf-8 stray.tsv stray.kxd
+expect 1 "line 2: the line is not UTF-8 (byte 0xFF); record left out" "--encoding utf-8"
+kxd dump stray.kxd
+expect 0 "0	日本	東京" "--encoding utf-8: dump"
+kxd pack --encoding=latin1 stray.tsv stray.kxd
+expect 2 "--encoding is utf-8 or cp932" "an unknown encoding"
+printf 'Q\tA\033[31m\n' >esc.tsv
+kxd pack esc.tsv esc.kxd
+expect 1 "the answer holds the control character U+001B" "ESC in a field"
+printf 'Q\033[31m' | dd of=stray.kxd bs=1 seek=0 conv=notrunc 2>/dev/null
+kxd dump stray.kxd
+expect 0 "0	Q\\x1B[31m" "dump shows ESC escaped"
+[[ "$out" != *$'\033'* ]] && ok || fail "dump printed a raw ESC"
 printf '\n \t \n' >blank.tsv
 kxd pack blank.tsv blank.kxd
 expect 1 "no records to write" "nothing to pack"
