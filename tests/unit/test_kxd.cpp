@@ -358,6 +358,13 @@ TEST(KxdPack, EncodingIsSaidAndAStrayByteIsNamed) {
         << testing::PrintToString(c.text) << ": " << said;
   }
   EXPECT_EQ(kxd::Pack("q.tsv", katakana, {}).kxd, Rec("ﾊｲ", "ﾏｼ"));
+  // unpack's text of such records (Greek only: valid in both) starts with a
+  // byte-order mark and reads back the same; Japanese text needs none.
+  for (const std::string& kxd : {Rec("Ω", "α"), Rec("ﾊｲ", "ﾏｼ"), Rec("日本", "Ω")}) {
+    const kxd::UnpackResult u = kxd::Unpack(kxd);
+    EXPECT_EQ(u.tsv.starts_with("\xEF\xBB\xBF"), kxd == Rec("Ω", "α")) << u.tsv;
+    EXPECT_EQ(kxd::Pack("back.tsv", u.tsv, {}).kxd, kxd) << u.tsv;
+  }
   const kxd::PackResult utf8 = kxd::Pack("q.tsv", "日本\t東京\n", {});
   EXPECT_EQ(utf8.encoding, "UTF-8");   // plain UTF-8 needs no word beyond the usual line
   EXPECT_EQ(utf8.notices.size(), 1u);  // the first row's

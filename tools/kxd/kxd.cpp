@@ -292,6 +292,13 @@ class EncodingScan {
   size_t foreignLine_ = 0;
 };
 
+// Valid UTF-8 that is Shift_JIS all the same: short half-width katakana
+// read as UTF-8 make letters such as Greek or Cyrillic and never Japanese,
+// which takes three bytes a character.
+bool LooksShiftJis(const EncodingScan& scan) {
+  return scan.utf8() && scan.wide() == 0 && !scan.foreign().empty() && scan.cp932();
+}
+
 std::string Hex(unsigned char c) {
   static const char kHex[] = "0123456789ABCDEF";
   return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
@@ -833,7 +840,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     result.encoding = isCp932 ? "code page 932, as --encoding says" : "UTF-8, as --encoding says";
   } else if (bom) {
     result.encoding = "UTF-8 with BOM";
-  } else if (scan.utf8() && !(scan.wide() == 0 && !scan.foreign().empty() && scan.cp932())) {
+  } else if (scan.utf8() && !LooksShiftJis(scan)) {
     result.encoding = "UTF-8";
   } else if (scan.utf8()) {
     // Short Shift_JIS text of half-width katakana is often valid UTF-8 too,
@@ -1188,6 +1195,12 @@ UnpackResult Unpack(const std::string& kxd) {
     problem(std::to_string(kxd.size() - start) +
             " bytes after the last CR LF are no record the saver shows and are not carried");
   if (more) r.problems.push_back("and " + std::to_string(more) + " more problems");
+  // Text that pack would take for Shift_JIS (Greek or Cyrillic only, say)
+  // begins with a byte-order mark, so that it reads back as UTF-8.
+  EncodingScan scan;
+  scan.Feed(r.tsv);
+  scan.Finish();
+  if (LooksShiftJis(scan)) r.tsv.insert(0, "\xEF\xBB\xBF");
   return r;
 }
 
