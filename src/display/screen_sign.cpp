@@ -30,9 +30,10 @@ void ScreenSign::Reshape(int width, int height) {
 }
 
 int ScreenSign::Start(PixelView image) {
-  // Display font: ((fontSize + 2) * 8 * twipsPerPixelX) \ 15 points.
+  // Display font: ((fontSize + 2) * 8 * twipsPerPixelX) \ 15 points, a size
+  // above the largest taken as the largest.
   long long points =
-      (static_cast<long long>(g_.settings.fontSize) + 2) * 8 * g_.twipsPerPixelX / 15;
+      (static_cast<long long>(FontSizeIndex(g_.settings)) + 2) * 8 * g_.twipsPerPixelX / 15;
   s_.screenWidth = placement_.width;
   s_.screenHeight = placement_.height;
   s_.scrollStep = g_.scrollStep;

@@ -184,6 +184,11 @@ QuestionTable LoadQuestions(const std::string& questionFile, Env& env, Messages&
   else
     table = file.status();
   if (!table.ok()) {
+    // The box says "does not exist" for every failure; stderr says which
+    // file and what is wrong (no permission, a folder, a read error...).
+    const std::string why = table.status().message();
+    messages.Detail("the question file " +
+                    (why.starts_with(questionFile + ":") ? why : questionFile + ": " + why));
     messages.ShowMessage(1, kStrFileError, kStrFileMissing, kStrRetry);
     return QuestionTable::Builtin();
   }

@@ -43,11 +43,11 @@ void SettingsModel::Rescale(DialogScale scale, Font& pickerFont) {
 void SettingsModel::Load(const std::vector<FontEntry>& fonts) {
   versionLine_ = VersionLine();
   fonts_ = BuildFontList(fonts, g_.settings.fontFace);
-  lngDlgQueColor_ = g_.settings.questionColor;
-  lngDlgAnsColor_ = g_.settings.answerColor;
+  chosenQuestionColor_ = g_.settings.questionColor;
+  chosenAnswerColor_ = g_.settings.answerColor;
   RedrawColor(0);
   RedrawColor(1);
-  lngDlgScrollSpd_ = g_.settings.scrollSpeed;
+  chosenScrollSpeed_ = g_.settings.scrollSpeed;
   RedrawSpeed();
   // The sample starts in the stored face, listed or not.
   sampleFace_ = g_.settings.fontFace;
@@ -57,12 +57,12 @@ void SettingsModel::Load(const std::vector<FontEntry>& fonts) {
 // saver actually uses for them; the working copy keeps the stored value until
 // the user clicks, so OK without a click stores it unchanged.
 int SettingsModel::ShownColor(int index) const {
-  const int32_t c = index == 0 ? lngDlgQueColor_ : lngDlgAnsColor_;
+  const int32_t c = index == 0 ? chosenQuestionColor_ : chosenAnswerColor_;
   return c >= 0 && c <= 3 ? c : (index == 0 ? 0 : 1);
 }
 
 int SettingsModel::ShownSpeed() const {
-  return lngDlgScrollSpd_ >= 0 && lngDlgScrollSpd_ <= 2 ? lngDlgScrollSpd_ : 2;
+  return chosenScrollSpeed_ >= 0 && chosenScrollSpeed_ <= 2 ? chosenScrollSpeed_ : 2;
 }
 
 void SettingsModel::RedrawColor(int index) {
@@ -74,22 +74,23 @@ void SettingsModel::RedrawSpeed() {
 }
 
 void SettingsModel::ColorClick(int index, int x) {
-  (index == 0 ? lngDlgQueColor_ : lngDlgAnsColor_) = ColorHit(scale_.Unscaled(x));
+  (index == 0 ? chosenQuestionColor_ : chosenAnswerColor_) = ColorHit(scale_.Unscaled(x));
   RedrawColor(index);
 }
 
 void SettingsModel::SpeedClick(int x) {
-  lngDlgScrollSpd_ = SpeedHit(scale_.Unscaled(x));
+  chosenScrollSpeed_ = SpeedHit(scale_.Unscaled(x));
   RedrawSpeed();
 }
 
 void SettingsModel::ColorKey(int index, int step) {
-  (index == 0 ? lngDlgQueColor_ : lngDlgAnsColor_) = std::clamp(ShownColor(index) + step, 0, 3);
+  (index == 0 ? chosenQuestionColor_ : chosenAnswerColor_) =
+      std::clamp(ShownColor(index) + step, 0, 3);
   RedrawColor(index);
 }
 
 void SettingsModel::SpeedKey(int step) {
-  lngDlgScrollSpd_ = std::clamp(ShownSpeed() + step, 0, 2);
+  chosenScrollSpeed_ = std::clamp(ShownSpeed() + step, 0, 2);
   RedrawSpeed();
 }
 
@@ -116,10 +117,12 @@ SettingsModel::OkOutcome SettingsModel::Ok(const std::string& typedPath) {
   }
   Settings& s = g_.settings;
   s.questionFile = TrimSpaces(typedPath);
-  s.fontFace = fonts_.selected >= 0 ? fonts_.entries[static_cast<size_t>(fonts_.selected)] : "";
-  s.scrollSpeed = static_cast<uint8_t>(lngDlgScrollSpd_ & 0xFF);
-  s.questionColor = static_cast<uint8_t>(lngDlgQueColor_ & 0xFF);
-  s.answerColor = static_cast<uint8_t>(lngDlgAnsColor_ & 0xFF);
+  // The chosen face by its locale-independent name; with nothing chosen (the
+  // stored face is not installed here) the stored face stays as it was.
+  if (fonts_.selected >= 0) s.fontFace = fonts_.storedNames[static_cast<size_t>(fonts_.selected)];
+  s.scrollSpeed = static_cast<uint8_t>(chosenScrollSpeed_ & 0xFF);
+  s.questionColor = static_cast<uint8_t>(chosenQuestionColor_ & 0xFF);
+  s.answerColor = static_cast<uint8_t>(chosenAnswerColor_ & 0xFF);
   const Status st = SaveSettings(store_, s);
   if (!st.ok()) {
     saveError_ = st.message();

@@ -59,17 +59,18 @@ class SettingsModel {
   const std::string& versionLine() const { return versionLine_; }
   const FontList& fonts() const { return fonts_; }
   int selectedFont() const { return fonts_.selected; }
-  // The option button to show selected, or -1 when the stored size has none.
-  int selectedSize() const { return g_.settings.fontSize <= 2 ? g_.settings.fontSize : -1; }
+  // The option button to show selected: a stored size above the largest
+  // shows as the largest, which is what the saver draws it at.
+  int selectedSize() const { return FontSizeIndex(g_.settings); }
   const std::string& sampleFace() const { return sampleFace_; }
-  int samplePoints() const { return SampleFontPoints(g_.settings.fontSize); }
+  int samplePoints() const { return SampleFontPoints(FontSizeIndex(g_.settings)); }
   const std::string& initialPath() const { return g_.settings.questionFile; }
 
   PixelView colorPicker(int index) { return colorPickers_[index == 0 ? 0 : 1].view(); }
   PixelView speedPicker() { return speed_.view(); }
-  int32_t chosenQuestionColor() const { return lngDlgQueColor_; }
-  int32_t chosenAnswerColor() const { return lngDlgAnsColor_; }
-  int32_t chosenScrollSpeed() const { return lngDlgScrollSpd_; }
+  int32_t chosenQuestionColor() const { return chosenQuestionColor_; }
+  int32_t chosenAnswerColor() const { return chosenAnswerColor_; }
+  int32_t chosenScrollSpeed() const { return chosenScrollSpeed_; }
 
  private:
   void RedrawColor(int index);
@@ -87,7 +88,7 @@ class SettingsModel {
 
   std::string versionLine_, sampleFace_, saveError_;
   FontList fonts_;
-  int32_t lngDlgQueColor_ = 0, lngDlgAnsColor_ = 1, lngDlgScrollSpd_ = 1;
+  int32_t chosenQuestionColor_ = 0, chosenAnswerColor_ = 1, chosenScrollSpeed_ = 1;
   Surface colorPickers_[2];
   Surface speed_;
 };

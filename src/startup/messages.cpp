@@ -30,4 +30,6 @@ uint8_t StreamBoxes::Show(BoxStyle, const std::string& caption, const std::strin
   return kIdOk;
 }
 
+void StreamBoxes::Detail(const std::string& text) { out_ << prefix_ << ": " << text << std::endl; }
+
 }  // namespace dovorez

@@ -43,14 +43,17 @@ class SettingsStore {
   virtual std::string Location() const = 0;
 };
 
-// Stored values load as they are (0-255). Where a value picks a lamp colour or
-// sets the pace, one outside the range the program writes stands for the
-// nearest sensible choice: a colour index above 3 is that role's default
-// colour, a speed above 2 is the slowest speed. The stored text is kept.
+// Stored values load as they are (0-255). Where a value picks a lamp colour,
+// the size of the letters or the pace, one outside the range the program
+// writes stands for the nearest sensible choice: a colour index above 3 is
+// that role's default colour, a font size above 2 the largest size (a larger
+// one draws glyphs bigger than the sign's glyph canvas, so no lamp would ever
+// light), a speed above 2 the slowest speed. The stored text is kept.
 inline uint8_t QueColorIndex(const Settings& s) {
   return s.questionColor <= 3 ? s.questionColor : 0;
 }
 inline uint8_t AnsColorIndex(const Settings& s) { return s.answerColor <= 3 ? s.answerColor : 1; }
+inline uint8_t FontSizeIndex(const Settings& s) { return s.fontSize <= 2 ? s.fontSize : 2; }
 inline uint8_t SpeedIndex(const Settings& s) { return s.scrollSpeed <= 2 ? s.scrollSpeed : 2; }
 
 // Decimal text of 0-255 with optional surrounding spaces; nothing else.

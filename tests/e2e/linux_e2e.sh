@@ -308,6 +308,43 @@ for how in "/p $HOSTWIN" "--window-id $HOSTWIN"; do
     || bad "$how on a 16-bit display: rc=$rc $(cat "$WORK/err.log")"
 done
 kill "$HOSTPID"
+# /s says so in a box, which SIGTERM, SIGINT and SIGHUP close within a second
+# (also when the process was started with the signal ignored, as nohup and
+# a shell's background jobs start it).
+for sig in TERM INT HUP; do
+  start bash -c "trap '' $sig; exec \"$DOVOREZ\" /s"; P=$LAST
+  if wait_window "DO Vorez" 10 >/dev/null; then
+    t0=$(now_ms)
+    kill -"$sig" "$P"
+    wait_exit "$P" 1000 && ok "SIG$sig ends the 16-bit display's box ($(($(now_ms) - t0)) ms)" \
+      || { bad "SIG$sig: the 16-bit display's box outlived it"; kill -9 "$P"; }
+  else
+    bad "/s on a 16-bit display shows no box"; kill -9 "$P"
+  fi
+done
+# A box at the very start (a stored setting that does not convert) ends the same way.
+printf '[Option]\nQue Color=abc\n' >"$INI"
+start bash -c "trap '' HUP; exec \"$DOVOREZ\" /s"; P=$LAST
+if wait_window "DO Vorez" 10 >/dev/null; then
+  kill -HUP "$P"
+  wait_exit "$P" 1000 && ok "SIGHUP ends the box of a broken stored setting" \
+    || { bad "the box of a broken stored setting outlived SIGHUP"; kill -9 "$P"; }
+else
+  bad "a broken stored setting shows no box"; kill -9 "$P"
+fi
+rm -f "$INI"
+stop_xvfb
+
+# ---- a display of 8-bit colour: GTK would draw every window black, so no
+# box and no settings window; stderr says why ----
+start_xvfb 100 640x480 96 8
+for mode in /s /c; do
+  timeout -k 2 10 "$DOVOREZ" $mode 2>"$WORK/err.log"; rc=$?
+  [ $rc -eq 1 ] && grep -q "8-bit colour, where GTK draws its windows all black" "$WORK/err.log" \
+    && ! xdotool search --name "^DO Vorez" >/dev/null 2>&1 \
+    && ok "$mode on an 8-bit display ends at once, exit 1, with the reason on stderr" \
+    || bad "$mode on an 8-bit display: rc=$rc $(cat "$WORK/err.log")"
+done
 stop_xvfb
 
 # ---- a server without shared memory (as over ssh -X): the image goes by the wire ----

@@ -9,6 +9,8 @@
 //   win32_probe displaymode W H changes the screen's resolution, as a person
 //                               does in the display settings (every top-level
 //                               window then gets WM_DISPLAYCHANGE)
+//   win32_probe hold NAME SECONDS  holds the named mutex NAME for that long
+//                               (prints "held" once it has it)
 // Control names come from the layout table: the window numbers its controls
 // 100 plus their row.
 #include <windows.h>
@@ -103,6 +105,17 @@ int main(int argc, char** argv) {
     const LONG r = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
     if (r != DISP_CHANGE_SUCCESSFUL) std::fprintf(stderr, "ChangeDisplaySettingsEx: %ld\n", r);
     return r == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+  }
+  if (std::string(argv[1]) == "hold" && argc >= 4) {
+    // Holds a named mutex (a saver's claim, with no window of its own yet),
+    // says so, and lets it go after the given time.
+    HANDLE m = CreateMutexW(nullptr, FALSE, Utf8ToWide(argv[2]).c_str());
+    if (!m) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(std::atof(argv[3]) * 1000));
+    CloseHandle(m);
+    return 0;
   }
   HWND w = FindWindowW(nullptr, Utf8ToWide(kSettingCaption).c_str());
   if (!w) {

@@ -71,6 +71,33 @@ sleep 1
 t0=$(now_ms)
 xdotool key shift
 if wait_exit "$P" 1500; then ok "Shift alone ends the saver ($(($(now_ms) - t0)) ms)"; else bad "saver ignores a key"; stop "$P"; fi
+# Two /s started at the same moment: one saver (a named mutex claimed before
+# either window shows, beside the caption check).
+single=0
+for trial in 1 2 3 4 5 6; do
+  start "$SCR" /s; A=$LAST
+  start "$SCR" /s; B=$LAST
+  sleep 4
+  n=0
+  alive "$A" && n=$((n + 1))
+  alive "$B" && n=$((n + 1))
+  [ "$n" -eq 1 ] && single=$((single + 1))
+  stop "$A"; stop "$B"
+done
+[ "$single" -eq 6 ] && ok "two /s started together end up as one saver (6 of 6 trials)" \
+  || bad "two savers ran ($single of 6 trials single)"
+# The claim alone, before any window exists, ends a second /s or /c at once.
+coproc HOLD { exec wine "$BUILD/win32_probe.exe" hold 'Local\DOVorez.ZADUV Screen' 20; }
+HOLDPID=$HOLD_PID
+pids+=("$HOLDPID")
+read -r held <&"${HOLD[0]}"
+for second in /s /c; do
+  start "$SCR" $second; Q=$LAST
+  wait_exit "$Q" 5000 && ! xdotool search --name "^(ZADUV Screen|DO Vorez Setting)$" >/dev/null 2>&1 \
+    && ok "$second while a starting saver holds its claim exits at once (${held%$'\r'})" \
+    || { bad "$second ran beside a starting saver's claim"; stop "$Q"; }
+done
+stop "$HOLDPID"
 
 # ---- the preview in a Win32 host ----
 # Wine does not show a child window drawn by another process, so the host

@@ -302,6 +302,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "DejaVu Serif Condensed", "Noto Sans Mono"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// IPA Gothic has an English and a Japanese name; fontconfig lists the
+// locale's first (the test definitions run this once more with FC_LANG=ja).
+// The list shows that one, a face stored by either name is selected, and
+// the English one is what OK stores, whatever the locale.
+TEST(FontNames, EveryNameOfAFaceSelectsItAndTheEnglishOneIsStored) {
+  if (std::getenv("DOVOREZ_NO_JAPANESE_FACE")) GTEST_SKIP() << "run without Japanese faces";
+  const std::vector<FontEntry> fonts = EnumerateFonts();
+  const auto ipa = std::find_if(fonts.begin(), fonts.end(), [](const FontEntry& e) {
+    return e.fullName == "IPAGothic" || std::ranges::count(e.otherNames, "IPAGothic") > 0;
+  });
+  if (ipa == fonts.end()) GTEST_SKIP() << "IPA Gothic is not installed";
+  EXPECT_EQ(ipa->storedName, "IPAGothic");
+  const bool japanese = std::getenv("DOVOREZ_JAPANESE_NAMES") != nullptr;
+  EXPECT_EQ(ipa->fullName, japanese ? "IPAゴシック" : "IPAGothic");
+  for (const char* stored : {"IPAGothic", "IPAゴシック"}) {
+    const FontList list = BuildFontList(fonts, stored);
+    ASSERT_GE(list.selected, 0) << stored;
+    EXPECT_EQ(list.entries[static_cast<size_t>(list.selected)], ipa->fullName) << stored;
+    EXPECT_EQ(list.storedNames[static_cast<size_t>(list.selected)], "IPAGothic") << stored;
+  }
+}
+
 TEST(JapaneseFace, InstalledHereAndNoNotice) {
   if (std::getenv("DOVOREZ_NO_JAPANESE_FACE")) GTEST_SKIP() << "run without Japanese faces";
   EXPECT_TRUE(JapaneseFaceInstalled());

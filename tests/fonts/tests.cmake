@@ -17,6 +17,10 @@ if(NOT WIN32)
   add_test(NAME fonts-no-japanese COMMAND dovorez_font_tests --gtest_filter=NoJapaneseFace.*)
   set_tests_properties(fonts-no-japanese PROPERTIES LABELS unit
                        ENVIRONMENT "FONTCONFIG_FILE=${no_japanese}/fonts.conf;DOVOREZ_NO_JAPANESE_FACE=1;${lsan}")
+  # A Japanese locale, where fontconfig lists the IPA faces by their Japanese names first.
+  add_test(NAME fonts-japanese-names COMMAND dovorez_font_tests --gtest_filter=FontNames.*)
+  set_tests_properties(fonts-japanese-names PROPERTIES LABELS unit
+                       ENVIRONMENT "FC_LANG=ja;DOVOREZ_JAPANESE_NAMES=1;${lsan}")
   # Faces that are neither TrueType nor OpenType: the URW Type 1 fonts only.
   set(type1 ${CMAKE_BINARY_DIR}/fonts-type1)
   file(WRITE ${type1}/fonts.conf

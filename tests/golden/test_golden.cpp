@@ -2,6 +2,7 @@
 // the pictures in data/. A picture changes only with a reason in its commit:
 // DOVOREZ_UPDATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,12 @@ TEST(PngFiles, WrittenPicturesReadBackExactly) {
   std::filesystem::create_directory(dir.path() / "taken.png");  // a folder where the file goes
   EXPECT_FALSE(WritePng(dir.Name("taken.png"), v).ok());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "taken.png.part"));
+  // A named pipe under the name stays one: the picture is refused, not
+  // renamed over it.
+  ASSERT_EQ(::mkfifo(dir.Name("pipe.png").c_str(), 0600), 0);
+  const Status onPipe = WritePng(dir.Name("pipe.png"), v);
+  EXPECT_NE(onPipe.message().find("not a regular file"), std::string::npos) << onPipe.message();
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "pipe.png"));
   EXPECT_FALSE(ReadPng(dir.Name("missing.png")).ok());
   // A disk that fills up while the picture is written (a file size limit
   // stands in for it): an error, and neither the file nor its temporary.

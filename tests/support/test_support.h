@@ -38,7 +38,9 @@ class RecordingBoxes : public MessageBoxHost {
     shown.push_back({style, caption, text});
     return answer;
   }
+  void Detail(const std::string& text) override { details.push_back(text); }
   std::vector<RecordedBox> shown;
+  std::vector<std::string> details;
   uint8_t answer = kIdOk;
 };
 

@@ -62,6 +62,38 @@ for t in out.kxd.part out.kxd.ABCDEF out.kxd.tmp; do
 done
 [[ $(stat -c %s out.kxd) -eq 351 ]] && ok || fail "out.kxd is not one record"
 
+# ---- only a regular file is written over: a pipe, a device or a folder
+# (also at the end of a link) is refused and stays what it was ----
+if ((!windows)); then
+  mkfifo pipe.kxd
+  ln -s pipe.kxd to-pipe.kxd
+  mkdir folder.kxd
+  targets=(pipe.kxd:p to-pipe.kxd:p folder.kxd:d)
+  # A device node of the test's own (root only), never the system's /dev/null.
+  if mknod null.kxd c 1 3 2>/dev/null; then
+    ln -s null.kxd to-null.kxd
+    targets+=(null.kxd:c to-null.kxd:c)
+  fi
+  for t in "${targets[@]}"; do
+    name=${t%%:*} kind=${t#*:}
+    kxd pack q.tsv "$name"
+    expect 1 "not a regular file; nothing written" "pack into $name"
+    [[ $(stat -L -c %F "$name") == "$(case $kind in p) echo fifo ;; d) echo directory ;; c) echo character special file ;; esac)" ]] \
+      && ok || fail "pack into $name changed it: $(stat -L -c %F "$name")"
+  done
+  leftover=$(ls -a | grep -E '^(pipe|folder|null)\.kxd\.')
+  [[ -z "$leftover" ]] && ok || fail "temporary files left behind: $leftover"
+else
+  # Windows keeps names for its devices in every folder, with any extension.
+  for name in NUL nul.kxd CON AUX.kxd com1.kxd LPT1 'sub.d\con.kxd' '\\.\NUL'; do
+    kxd pack q.tsv "$name"
+    expect 1 "not a regular file; nothing written" "pack into $name"
+  done
+  mkdir folder.kxd
+  kxd pack q.tsv folder.kxd
+  expect 1 "is a folder, not a regular file" "pack into a folder"
+fi
+
 # ---- file names in any script, and a file dropped on the program ----
 for name in テスト 한국어 "emoji 😀" "space name"; do
   printf '日本の首都は？\t東京\n' >"$name.tsv"
@@ -79,7 +111,7 @@ mkdir -p sub.d
 for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd \
   .hidden:.hidden.kxd q.csv:q.kxd; do
   in=${pair%%:*} want=${pair#*:}
-  printf '山\t川\n' >"$in"
+  if [[ "$in" == *.csv ]]; then printf '山,川\n' >"$in"; else printf '山\t川\n' >"$in"; fi
   kxd "$in"
   expect 0 "$want: 1 record (input" "dropped $in"
   [[ -e "$want" ]] && ok || fail "dropped $in: $want not written"
@@ -127,6 +159,31 @@ kxd pack mixed.txt --csv mixed.kxd
 expect 0 "1 record" "--csv"
 kxd dump mixed.kxd
 expect 0 '0	a	b\tc' "--csv: dump"
+# Damaged tables write nothing and name the line; --encoding decides.
+printf 'Q1\tA1\n"Q2\tA2\nQ3\tA3\n' >open.tsv
+kxd pack open.tsv open.kxd
+expect 1 "open.tsv: line 2: a quote (\") opens a field that never closes" "an unclosed quote"
+[[ ! -e open.kxd ]] && ok || fail "open.kxd written"
+printf '質問;答え\n' >semi.txt
+kxd pack semi.txt semi.kxd
+expect 1 "no line has a second column" "a semicolon-separated table"
+[[ ! -e semi.kxd ]] && ok || fail "semi.kxd written"
+printf '日本\t東京\n富士\377山\t山\n' >stray.tsv
+kxd pack stray.tsv stray.kxd
+expect 1 "stray.tsv: line 2 is not UTF-8 (byte 0xFF), though the text before it is" "a stray byte"
+kxd pack --encoding utf-8 stray.tsv stray.kxd
+expect 1 "line 2: the line is not UTF-8 (byte 0xFF); record left out" "--encoding utf-8"
+kxd dump stray.kxd
+expect 0 "0	日本	東京" "--encoding utf-8: dump"
+kxd pack --encoding=latin1 stray.tsv stray.kxd
+expect 2 "--encoding is utf-8 or cp932" "an unknown encoding"
+printf 'Q\tA\033[31m\n' >esc.tsv
+kxd pack esc.tsv esc.kxd
+expect 1 "the answer holds the control character U+001B" "ESC in a field"
+printf 'Q\033[31m' | dd of=stray.kxd bs=1 seek=0 conv=notrunc 2>/dev/null
+kxd dump stray.kxd
+expect 0 "0	Q\\x1B[31m" "dump shows ESC escaped"
+[[ "$out" != *$'\033'* ]] && ok || fail "dump printed a raw ESC"
 printf '\n \t \n' >blank.tsv
 kxd pack blank.tsv blank.kxd
 expect 1 "no records to write" "nothing to pack"

@@ -59,6 +59,29 @@ TEST(KxdDump, FieldsAsTheSaverShowsThemEscaped) {
                      kxd::EscapeField(builtin.answer) + "\n");
 }
 
+// Control characters in a record (ESC would recolour the terminal, NUL and
+// the like would vanish) are dumped as escapes; text of every other kind
+// as it is.
+TEST(KxdDump, ControlCharactersAreEscaped) {
+  std::string out;
+  kxd::Dump("q.kxd",
+            Rec("a\x1B[31mb\x01",
+                "c\x7F"
+                "dｶﾅ"),
+            out);
+  EXPECT_EQ(out, "0\ta\\x1B[31mb\\x01\tc\\x7Fdｶﾅ\n");
+  // unpack writes them as references and says that pack will not take them back.
+  const kxd::UnpackResult u = kxd::Unpack(Rec("a\x1B[31m", "b"));
+  EXPECT_EQ(u.tsv.find('\x1B'), std::string::npos);
+  EXPECT_NE(u.tsv.find("a&#27;&#91;31m\tb\n"), std::string::npos) << u.tsv;
+  ASSERT_EQ(u.problems.size(), 1u);
+  EXPECT_EQ(u.problems[0],
+            "record 0: holds the control character U+001B, which the saver draws as a block; pack "
+            "leaves such a record out");
+  EXPECT_EQ(kxd::EscapeField(std::string("\0\x1F\xC2\x80\xC2\xA0é", 8)),
+            "\\x00\\x1F\\u0080\xC2\xA0é");
+}
+
 // dump reads the file once to judge it and again as the saver reads it: a
 // file that fails on the second read is reported as the saver would see it,
 // with the built-in question dumped, never as a file the saver uses.
@@ -232,9 +255,144 @@ TEST(KxdPack, Utf8OnlyWhenWellFormed) {
       {"\xE3\x81", false},
       {"\xE3\x81\x82", true},
   };
+  // Read as UTF-8, a line that is not well-formed is left out and named.
+  kxd::PackOptions asUtf8;
+  asUtf8.encoding = "utf-8";
   for (const Row& r : rows) {
-    kxd::PackResult p = kxd::Pack("q.tsv", std::string("Q") + r.bytes + "\tA\n", {});
-    EXPECT_EQ(p.encoding, r.utf8 ? "UTF-8" : "code page 932") << testing::PrintToString(r.bytes);
+    kxd::PackResult p = kxd::Pack("q.tsv", std::string("Q") + r.bytes + "\tA\n", asUtf8);
+    const bool named =
+        !p.errors.empty() && p.errors[0].starts_with("line 1: the line is not UTF-8");
+    EXPECT_EQ(named, !r.utf8) << testing::PrintToString(r.bytes);
+  }
+}
+
+// Tables that are damaged but would pack as if fine are refused, or the
+// record or line is named.
+TEST(KxdPack, DamagedTablesAreRefusedOrNamedByLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string fatal;    // part of the refusal; empty: packed
+    std::string problem;  // part of the first error or warning, when packed
+  };
+  std::string utf16le, utf16be;
+  for (char16_t c : std::u16string(u"問題\t答え\nQ\tA\n")) {
+    utf16le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    utf16be += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+  }
+  const Case cases[] = {
+      {"q.tsv", "Q1\tA1\n\"Q2\tA2\nQ3\tA3\nQ4\tA4\n",
+       "q.tsv: line 2: a quote (\") opens a field that never closes", ""},
+      {"q.csv", "Q1,A1\n\"Q2,A2\nQ3,A3\"\nQ4,A4\n", "",
+       "line 2: a quoted field runs over several lines and holds the separator"},
+      {"q.txt", "質問1;答え1\n質問2;答え2\n",
+       "no line has a second column, so every answer would be empty", ""},
+      {"q.txt", "質問1;答え1\n質問2;答え2\n", "(a semicolon-separated export?)", ""},
+      {"q.csv", "質問1\t答え1\n", "the lines hold tabs (--tsv reads them as columns)", ""},
+      {"q.tsv", std::string("Q\0x\tA\nok\tB\n", 11), "",
+       "line 1: the question holds the control character U+0000"},
+      {"q.tsv", "Q\tA\x1B[31m\nok\tB\n", "",
+       "line 1: the answer holds the control character U+001B"},
+      {"q.tsv", "Q\t\xC2\x85\nok\tB\n", "",
+       "line 1: the answer holds the control character U+0085"},
+      {"q.txt", utf16le, "UTF-16 text (Excel's \"Unicode text\"), without a byte-order mark", ""},
+      {"q.txt", utf16be, "without a byte-order mark", ""},
+  };
+  for (const Case& c : cases) {
+    const kxd::PackResult p = kxd::Pack(c.name, c.text, {});
+    EXPECT_NE(p.fatal.message().find(c.fatal), std::string::npos)
+        << testing::PrintToString(c.text) << ": " << p.fatal.message();
+    if (!c.fatal.empty()) continue;
+    std::vector<std::string> said = p.errors;
+    said.insert(said.end(), p.warnings.begin(), p.warnings.end());
+    ASSERT_FALSE(said.empty()) << testing::PrintToString(c.text);
+    EXPECT_TRUE(said[0].starts_with(c.problem)) << said[0];
+  }
+  // A second column given by its number still packs one-column rows, with
+  // empty answers, as asked; a TAB inside a field stays text.
+  kxd::PackOptions columns;
+  columns.questionColumn = 1;
+  columns.answerColumn = 2;
+  EXPECT_EQ(kxd::Pack("q.txt", "質問1;答え1\n", columns).records, 1u);
+  EXPECT_EQ(kxd::Pack("q.csv", "\"a\tb\",c\n", {}).kxd, Rec("a\tb", "c"));
+}
+
+// The encoding: said when it is not plain UTF-8, and why; text that is valid
+// in both (short Shift_JIS of half-width katakana) read as Shift_JIS, as
+// UTF-8 it would be Greek or the like; a UTF-8 file with a stray byte
+// refused with its line; --encoding decides, and each line that does not
+// decode is left out by name.
+TEST(KxdPack, EncodingIsSaidAndAStrayByteIsNamed) {
+  struct Case {
+    std::string text, encoding;  // option
+    std::string read;            // result.encoding; empty: refused
+    std::string says;            // part of the refusal, first notice or first error
+  };
+  const std::string katakana = cp932::Encode("ﾊｲ\tﾏｼ\n");  // CA B2 09 CF BC 0A: "ʲ" "ϼ" in UTF-8
+  const std::string stray = "日本\t東京\n富士\xFF山\t山\n";
+  const std::string sjis = cp932::Encode("日本\t東京\n");
+  const Case cases[] = {
+      {katakana, "", "code page 932", "it is valid UTF-8 too, but as UTF-8 it holds no Japanese"},
+      {katakana, "utf-8", "UTF-8, as --encoding says", "line 1: \"ʲ\" has no code page 932"},
+      {"caf\xC3\xA9\tB\n", "", "UTF-8", "line 1: \"é\" has no code page 932"},
+      {stray, "", "", "q.tsv: line 2 is not UTF-8 (byte 0xFF), though the text before it is"},
+      {stray, "utf-8", "UTF-8, as --encoding says", "line 2: the line is not UTF-8 (byte 0xFF)"},
+      {stray, "cp932", "code page 932, as --encoding says",
+       "line 2: the line is not Shift_JIS (byte 0xFF)"},
+      {sjis, "", "code page 932",
+       "read as code page 932 (Shift_JIS): line 1 is not UTF-8 (byte 0x93)"},
+      {sjis + "\x80x\tA\n", "", "",
+       "neither UTF-8 (line 1: byte 0x93) nor Shift_JIS (line 2: byte 0x80)"},
+      {sjis + cp932::Encode("富士\t") + "\x85\x40\n", "", "code page 932",
+       "line 2: the line holds bytes that are no Shift_JIS character"},
+  };
+  for (const Case& c : cases) {
+    kxd::PackOptions o;
+    o.encoding = c.encoding;
+    const kxd::PackResult p = kxd::Pack("q.tsv", c.text, o);
+    EXPECT_EQ(p.encoding, c.read) << testing::PrintToString(c.text);
+    std::string said = p.fatal.message();
+    for (const auto* lines : {&p.notices, &p.errors})
+      for (const std::string& l : *lines) said += "\n" + l;
+    EXPECT_NE(said.find(c.says), std::string::npos)
+        << testing::PrintToString(c.text) << ": " << said;
+  }
+  EXPECT_EQ(kxd::Pack("q.tsv", katakana, {}).kxd, Rec("ﾊｲ", "ﾏｼ"));
+  // unpack's text of such records (Greek only: valid in both) starts with a
+  // byte-order mark and reads back the same; Japanese text needs none.
+  for (const std::string& kxd : {Rec("Ω", "α"), Rec("ﾊｲ", "ﾏｼ"), Rec("日本", "Ω")}) {
+    const kxd::UnpackResult u = kxd::Unpack(kxd);
+    EXPECT_EQ(u.tsv.starts_with("\xEF\xBB\xBF"), kxd == Rec("Ω", "α")) << u.tsv;
+    EXPECT_EQ(kxd::Pack("back.tsv", u.tsv, {}).kxd, kxd) << u.tsv;
+  }
+  const kxd::PackResult utf8 = kxd::Pack("q.tsv", "日本\t東京\n", {});
+  EXPECT_EQ(utf8.encoding, "UTF-8");   // plain UTF-8 needs no word beyond the usual line
+  EXPECT_EQ(utf8.notices.size(), 1u);  // the first row's
+  EXPECT_EQ(utf8.notices[0].find("UTF-8"), std::string::npos);
+}
+
+// Kana written with a combining voiced or semi-voiced mark pack as the one
+// character; a mark alone, and characters that show nothing, are named by
+// number in the refusal.
+TEST(KxdPack, DecomposedKanaAreComposedAndInvisibleCharactersNamed) {
+  const kxd::PackResult p =
+      kxd::Pack("q.tsv", "か\u3099き\u3099ハ\u309Aウ\u3099ほ\u309Aゝ\u3099\tA\n", {});
+  EXPECT_EQ(p.kxd.substr(0, 288).find(cp932::Encode("がぎパヴぽゞ")), 0u);
+  EXPECT_TRUE(p.errors.empty());
+  struct Case {
+    std::string text, says;
+  };
+  const Case cases[] = {
+      {"Q\u200B\tA\n", "line 1: U+200B has no code page 932"},
+      {"\u3099\tA\n", "line 1: U+3099 has no code page 932"},
+      {"Q\u00AD\tA\n", "line 1: U+00AD has no code page 932"},
+      {"Q\tA\uFE0F\n", "line 1: U+FE0F has no code page 932"},
+      {"Q\tヱ\u3099\n", "line 1: \"ヹ\" has no code page 932"},
+  };
+  for (const Case& c : cases) {
+    const kxd::PackResult r = kxd::Pack("q.tsv", c.text, {});
+    ASSERT_FALSE(r.errors.empty()) << c.text;
+    EXPECT_TRUE(r.errors[0].starts_with(c.says)) << r.errors[0];
   }
 }
 
@@ -297,10 +455,14 @@ TEST(KxdPack, ReadsCodePage932AndUtf8WithBom) {
       {"\xF1\x80\x80\x80", true},  {"\xF3\xBF\xBF\xBF", true},  {"\xF4\x8F\xBF\xBF", true},
       {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false}, {"\xE3\x81", false},
   };
+  kxd::PackOptions asUtf8;
+  asUtf8.encoding = "utf-8";
   for (const Case& c : cases) {
     const std::string text = std::string("Q") + c.bytes + "\tA\n";
-    EXPECT_EQ(kxd::Pack("q.txt", text, {}).encoding, c.utf8 ? "UTF-8" : "code page 932")
-        << testing::PrintToString(text);
+    const kxd::PackResult p = kxd::Pack("q.txt", text, asUtf8);
+    const bool named =
+        !p.errors.empty() && p.errors[0].starts_with("line 1: the line is not UTF-8");
+    EXPECT_EQ(named, !c.utf8) << testing::PrintToString(text);
   }
 }
 

@@ -5,6 +5,8 @@
 // that the file system is never changed.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <chrono>
 #include <thread>
 #ifdef _WIN32
@@ -199,6 +201,43 @@ TEST(LoadQuestions, AFolderIsAnUnreadableFile) {
   Messages messages(boxes);
   EXPECT_TRUE(LoadQuestions(dir.Name("sub.kxd"), DefaultEnv(), messages).builtin());
   EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// The box's text is fixed ("does not exist") whatever went wrong; beside it
+// the person is told which file and what is wrong with it, a file without
+// permission included, and a file that exists is never called missing.
+TEST(LoadQuestions, TheBoxComesWithTheFileAndTheReason) {
+  test::MemEnv env;
+  env.files["locked.kxd"] = std::string(351, ' ');
+  env.unreadable.insert("locked.kxd");
+  struct Case {
+    std::string path, detail;
+  };
+  const Case cases[] = {{"locked.kxd", "the question file locked.kxd: permission denied"},
+                        {"gone.kxd", "the question file gone.kxd: not found"}};
+  for (const Case& c : cases) {
+    test::RecordingBoxes boxes;
+    Messages messages(boxes);
+    EXPECT_TRUE(LoadQuestions(c.path, env, messages).builtin()) << c.path;
+    EXPECT_EQ(boxes.shown.size(), 1u) << c.path;
+    EXPECT_EQ(boxes.details, std::vector<std::string>{c.detail});
+  }
+  test::ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "sub.kxd");
+  test::RecordingBoxes boxes;
+  Messages messages(boxes);
+  LoadQuestions(dir.Name("sub.kxd"), DefaultEnv(), messages);
+  ASSERT_EQ(boxes.details.size(), 1u);
+  EXPECT_TRUE(boxes.details[0].starts_with("the question file " + dir.Name("sub.kxd") + ": "))
+      << boxes.details[0];
+  // Where no box may be shown the reason goes to the same stream as the box's line.
+  std::ostringstream err;
+  StreamBoxes stream(err);
+  Messages streamed(stream);
+  LoadQuestions("locked.kxd", env, streamed);
+  EXPECT_EQ(err.str(),
+            "dovorez: the question file locked.kxd: permission denied\n"
+            "dovorez: File読込Error: 指定されたFileは存在しません、 Fileを指定し直して下さい。\n");
 }
 
 // Reads through the platform's file system, and counts what was read.

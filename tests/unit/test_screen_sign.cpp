@@ -558,6 +558,25 @@ TEST(ScreenSign, StoredValuesOutOfRangeStayInBounds) {
   EXPECT_EQ(run.delay, 50);
 }
 
+// A stored font size above 2 is drawn at the largest size, pixel for pixel:
+// at (7 + 2) × 8 points the glyphs would be larger than the glyph canvas and
+// no lamp would ever light.
+TEST(ScreenSign, FontSizesAboveTheLargestDrawAsTheLargest) {
+  auto run = [](uint8_t size) {
+    Settings s;
+    s.fontSize = size;
+    ScreenRun r(ScreenGlobals(320, 240, s));
+    r.RunIntro();
+    for (int i = 0; i < 300; ++i) r.Tick();
+    const PixelView v = r.window.image();
+    std::vector<Pixel> pixels;
+    for (int y = 0; y < v.height; ++y) pixels.insert(pixels.end(), v.Row(y), v.Row(y) + v.width);
+    return std::pair{r.s().textHeight, pixels};
+  };
+  const auto largest = run(2);
+  for (uint8_t size : {3, 7, 255}) EXPECT_TRUE(run(size) == largest) << int{size};
+}
+
 TEST(ScreenSign, TinyAndNarrowScreensDoNotBreak) {
   for (auto [w, h] : {std::pair{1, 1}, {5, 300}, {300, 5}, {0, 0}}) {
     ScreenRun run(ScreenGlobals(w, h));

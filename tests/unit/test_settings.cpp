@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/env.h"
+#include "base/path.h"
 #include "startup/keyfile.h"
 #include "startup/keyfile_store.h"
 #include "startup/settings.h"
@@ -17,9 +19,13 @@
 #else
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/posix/posix_handles.h"
 #endif
 
 namespace dovorez {
@@ -252,6 +258,39 @@ TEST(KeyFileStore, FailedSaveIsReportedAndKeepsTheOldFile) {
   ASSERT_FALSE(st.ok());
   EXPECT_NE(st.message().find("no space"), std::string::npos);
   EXPECT_EQ(env.files["/s.ini"], "[Option]\nQue Color=2\n");
+}
+
+// Names Windows takes for its devices wherever they stand, and names that
+// only look like them.
+TEST(WindowsDeviceName, DevicesInAnyCaseWithOrWithoutExtension) {
+  for (const char* device : {"NUL",
+                             "nul",
+                             "Con",
+                             "AUX",
+                             "PRN",
+                             "COM1",
+                             "com9",
+                             "LPT1",
+                             "lpt0",
+                             "COM0",
+                             "CONIN$",
+                             "conout$",
+                             "NUL.kxd",
+                             "nul.txt.kxd",
+                             "CON.",
+                             "NUL ",
+                             "con .kxd",
+                             "COM\xC2\xB9",
+                             "lpt\xC2\xB3.png",
+                             "C:\\q\\NUL",
+                             "C:NUL",
+                             "dir/aux.kxd",
+                             "sub\\com1.kxd"})
+    EXPECT_TRUE(IsWindowsDeviceName(device)) << device;
+  for (const char* file :
+       {"", "NULL", "nul1", "CONSOLE.kxd", "COM", "COM10", "LPTX", "xNUL", "a.NUL", "NUL_.kxd",
+        "COM\xC2\xB4", "CONIN", "C:\\NUL\\q.kxd", "quiz.kxd", ".nul"})
+    EXPECT_FALSE(IsWindowsDeviceName(file)) << file;
 }
 
 #ifndef _WIN32
@@ -581,6 +620,63 @@ TEST(PosixEnv, DescriptorZeroIsAFileLikeAnyOther) {
   EXPECT_EQ(env.ReadFile(path).value(), "new");
   EXPECT_EQ(after, before);
 }
+
+// The atomic writer replaces only a regular file or makes a new one: a pipe,
+// a socket, a device or a folder under the name (or at the end of a link)
+// is refused with the reason, and stays what it was. (Renaming over them
+// would succeed and, as root, turn a device node such as /dev/null into a
+// plain file.)
+TEST(PosixEnv, WritesOnlyOverRegularFiles) {
+  test::ScratchDir dir;
+  Env& env = DefaultEnv();
+  ASSERT_EQ(::mkfifo(dir.Name("fifo").c_str(), 0600), 0);
+  posix::UniqueFd sock(::socket(AF_UNIX, SOCK_STREAM, 0));
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockName = dir.Name("sock");
+  ASSERT_LT(sockName.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sockName.c_str());
+  ASSERT_EQ(::bind(sock.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::filesystem::create_directory(dir.path() / "folder");
+  // A device node of its own (only root may make one): the null device's numbers.
+  const bool device = ::mknod(dir.Name("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  std::filesystem::create_symlink("fifo", dir.path() / "to-fifo");
+  std::filesystem::create_symlink("to-fifo", dir.path() / "to-to-fifo");
+  std::filesystem::create_symlink("null", dir.path() / "to-null");
+  struct Case {
+    const char* name;
+    const char* says;
+    mode_t kind;
+  };
+  const Case cases[] = {
+      {"fifo", "is a named pipe", S_IFIFO},       {"sock", "is a socket", S_IFSOCK},
+      {"folder", "is a folder", S_IFDIR},         {"to-fifo", "(it leads to ", S_IFIFO},
+      {"to-to-fifo", "is a named pipe", S_IFIFO}, {"null", "is a device", S_IFCHR},
+      {"to-null", "is a device", S_IFCHR}};
+  for (const Case& c : cases) {
+    if (!device && std::string(c.name).find("null") != std::string::npos) continue;
+    const Status st = env.WriteFileAtomically(dir.Name(c.name), "written");
+    EXPECT_EQ(st.code(), StatusCode::kIoError) << c.name;
+    EXPECT_NE(st.message().find(c.says), std::string::npos) << c.name << ": " << st.message();
+    EXPECT_NE(st.message().find("nothing written"), std::string::npos) << st.message();
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.Name(c.name).c_str(), &after), 0) << c.name;
+    EXPECT_EQ(after.st_mode & S_IFMT, c.kind) << c.name;
+  }
+  // No temporary file is left behind; the settings store refuses too.
+  const size_t entries = static_cast<size_t>(std::distance(
+      std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()));
+  EXPECT_EQ(entries, device ? 7u : 6u);
+  KeyFileStore store(env, dir.Name("to-fifo"));
+  EXPECT_FALSE(SaveSettings(store, Settings{}).ok());
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "fifo"));
+  // A dangling link still makes the file it names; a regular file is replaced.
+  std::filesystem::create_symlink("new", dir.path() / "to-new");
+  EXPECT_TRUE(env.WriteFileAtomically(dir.Name("to-new"), "made").ok());
+  EXPECT_EQ(env.ReadFile(dir.Name("new")).value(), "made");
+  EXPECT_TRUE(env.WriteFileAtomically(dir.Name("new"), "again").ok());
+  EXPECT_EQ(env.ReadFile(dir.Name("new")).value(), "again");
+}
 #else
 TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DOVorez");
@@ -604,6 +700,28 @@ TEST(RegistryStore, WritesSixStringValuesAndReadsThemBack) {
             ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DOVorez");
+}
+
+// On Windows a device name anywhere (NUL, CON, COM1.kxd...), a path in the
+// device namespace and a folder are refused: nothing is written or made.
+TEST(Win32Env, WritesOnlyDiskFiles) {
+  test::ScratchDir dir;
+  Env& env = DefaultEnv();
+  std::filesystem::create_directory(dir.path() / "folder");
+  for (const std::string& name :
+       {std::string("NUL"), std::string("nul.kxd"), dir.Name("CON"), dir.Name("aux.png"),
+        dir.Name("COM1.kxd"), dir.Name("lpt2"), std::string("\\\\.\\NUL"),
+        std::string("\\\\.\\pipe\\dovorez-test"), dir.Name("folder")}) {
+    const Status st = env.WriteFileAtomically(name, "written");
+    EXPECT_FALSE(st.ok()) << name;
+    EXPECT_NE(st.message().find("not a regular file"), std::string::npos) << st.message();
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_TRUE(env.WriteFileAtomically(dir.Name("quiz.kxd"), "made").ok());
+  EXPECT_TRUE(env.WriteFileAtomically(dir.Name("quiz.kxd"), "again").ok());
+  EXPECT_EQ(env.ReadFile(dir.Name("quiz.kxd")).value(), "again");
 }
 #endif
 

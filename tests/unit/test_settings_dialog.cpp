@@ -538,6 +538,36 @@ TEST(FontList, FilterTrimDropAndSelectLastExactMatch) {
   EXPECT_EQ(BuildFontList({}, "x").entries.size(), 0u);
 }
 
+// A face has names in several languages (fontconfig lists the locale's
+// first: "IPA P明朝" under Japanese, "IPAPMincho" elsewhere) and a family
+// name beside its full name: a stored face equal to any of them selects it,
+// case still counting, and OK stores the name that reads the same under
+// every locale.
+TEST(FontList, AStoredFaceMatchesEveryNameOfTheFace) {
+  FontEntry mincho{"IPA P明朝", false, true};
+  mincho.otherNames = {"IPAPMincho", "IPA P明朝 Regular"};
+  mincho.storedName = "IPAPMincho";
+  FontEntry gothic{"IPAゴシック", false, true};
+  gothic.otherNames = {"IPAGothic"};
+  gothic.storedName = "IPAGothic";
+  FontEntry hidden{"隠し", false, false};  // not Shift-JIS: not listed, never selected
+  hidden.otherNames = {"IPAPMincho"};
+  const std::vector<FontEntry> enumerated = {gothic, mincho, hidden, {"Plain", false, true}};
+  struct Case {
+    const char* stored;
+    int selected;
+  };
+  const Case cases[] = {{"IPAPMincho", 1}, {"IPA P明朝", 1},   {"IPA P明朝 Regular", 1},
+                        {"IPAGothic", 0},  {"ipapmincho", -1}, {"", -1},
+                        {"Plain", 2},      {"隠し", -1}};
+  for (const Case& c : cases) {
+    const FontList list = BuildFontList(enumerated, c.stored);
+    EXPECT_EQ(list.selected, c.selected) << c.stored;
+    EXPECT_EQ(list.entries, (std::vector<std::string>{"IPAゴシック", "IPA P明朝", "Plain"}));
+    EXPECT_EQ(list.storedNames, (std::vector<std::string>{"IPAGothic", "IPAPMincho", "Plain"}));
+  }
+}
+
 TEST(FileChoice, SizeRule) {
   const std::pair<uint64_t, bool> sizes[] = {
       {0, false}, {350, false}, {351, true}, {352, false}, {702, true}};
@@ -744,7 +774,9 @@ TEST(SettingsModel, OkLooksThePathUpAsTypedAndStoresItTrimmed) {
   }
 }
 
-TEST(SettingsModel, OkWithoutChangesRewritesTheSameTextAndNoSelectionStoresEmptyFace) {
+// A stored face that nothing in the list names (not installed here) is
+// kept by OK, never replaced by an empty face.
+TEST(SettingsModel, OkWithoutChangesRewritesTheSameTextAndNoSelectionKeepsTheStoredFace) {
   Settings s = Stored();
   s.fontFace = "Not Installed";
   ModelRun run(s);
@@ -752,8 +784,30 @@ TEST(SettingsModel, OkWithoutChangesRewritesTheSameTextAndNoSelectionStoresEmpty
   EXPECT_EQ(run.model->sampleFace(), "Not Installed");
   EXPECT_EQ(run.model->Ok("   "), SettingsModel::OkOutcome::kSaved);
   EXPECT_EQ(run.store.values["File Path"], "");
-  EXPECT_EQ(run.store.values["Font Type"], "");
+  EXPECT_EQ(run.store.values["Font Type"], "Not Installed");
   EXPECT_EQ(run.store.values["Que Color"], "2");
+}
+
+// Under a Japanese locale the list shows "IPA P明朝" for a stored
+// "IPAPMincho": it is selected, and OK after changing only a colour stores
+// "IPAPMincho" again; choosing another face stores its locale-free name.
+TEST(SettingsModel, AFaceListedUnderAnotherNameStaysTheStoredFace) {
+  Settings s = Stored();
+  s.fontFace = "IPAPMincho";
+  ModelRun run(s);
+  FontEntry mincho{"IPA P明朝", false, true}, gothic{"IPAゴシック", false, true};
+  mincho.otherNames = {"IPAPMincho"};
+  mincho.storedName = "IPAPMincho";
+  gothic.otherNames = {"IPAGothic"};
+  gothic.storedName = "IPAGothic";
+  run.model->Load({gothic, mincho});
+  EXPECT_EQ(run.model->selectedFont(), 1);
+  run.model->ColorClick(0, 50);
+  EXPECT_EQ(run.model->Ok(""), SettingsModel::OkOutcome::kSaved);
+  EXPECT_EQ(run.store.values["Font Type"], "IPAPMincho");
+  run.model->FontClick(0);
+  EXPECT_EQ(run.model->Ok(""), SettingsModel::OkOutcome::kSaved);
+  EXPECT_EQ(run.store.values["Font Type"], "IPAGothic");
 }
 
 TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
@@ -763,7 +817,8 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
   s.answerColor = 255;
   s.scrollSpeed = 200;
   ModelRun run(s);
-  EXPECT_EQ(run.model->selectedSize(), -1);
+  EXPECT_EQ(run.model->selectedSize(), 2);  // the size the saver draws it at
+  EXPECT_EQ(run.model->samplePoints(), 32);
   EXPECT_EQ(run.model->colorPicker(0).Row(1)[1], Rgb(0, 255, 0));  // shown as the saver shows it
   EXPECT_EQ(run.model->speedPicker().Row(17)[116], kBlack);        // slowest
   EXPECT_EQ(run.model->Ok(""), SettingsModel::OkOutcome::kSaved);
@@ -775,7 +830,7 @@ TEST(SettingsModel, StoredValuesOutOfRangeOpenDrawAndSaveUnchanged) {
 
 // Values just past each picker's range (and far past it) are drawn exactly
 // as the saver uses them: question colour green, answer colour red, speed
-// slow; sizes 0 to 2 choose their button, any other none.
+// slow; sizes 0 to 2 choose their button, any larger one the largest.
 TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
   for (uint8_t past : {4, 3, 255}) {
     Settings s = Stored();
@@ -792,7 +847,7 @@ TEST(SettingsModel, ValuesPastTheRangeAreDrawnAsTheSaverUsesThem) {
     EXPECT_TRUE(SamePixels(run.model->colorPicker(1), ans.view())) << int{past};
     EXPECT_TRUE(SamePixels(run.model->speedPicker(), speed.view())) << int{past};
   }
-  for (auto [size, button] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, -1}}) {
+  for (auto [size, button] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 2}, {255, 2}}) {
     Settings s = Stored();
     s.fontSize = static_cast<uint8_t>(size);
     EXPECT_EQ(ModelRun(s).model->selectedSize(), button) << size;

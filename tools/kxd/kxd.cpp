@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <span>
 #include <sstream>
@@ -24,8 +25,10 @@ std::string Plural(size_t n, const char* one, const char* many) {
 }  // namespace
 
 std::string EscapeField(const std::string& s) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (char c : s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == '\\')
       out += "\\\\";
     else if (c == '\r')
@@ -34,8 +37,14 @@ std::string EscapeField(const std::string& s) {
       out += "\\n";
     else if (c == '\t')
       out += "\\t";
-    else
-      out += c;
+    else if (c < 0x20 || c == 0x7F)  // ESC and the like would act on the terminal
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+             static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+      const unsigned char c1 = static_cast<unsigned char>(s[++i]);  // U+0080 to U+009F
+      out += std::string("\\u00") + kHex[c1 >> 4] + kHex[c1 & 15];
+    } else
+      out += s[i];
   }
   return out;
 }
@@ -175,49 +184,215 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   s = std::move(out);
 }
 
-// Whether the bytes so far are well-formed UTF-8, fed in pieces.
-class Utf8Checker {
+// Which encodings the bytes so far are well formed in, fed in pieces: UTF-8
+// and code page 932, each with the first line and byte that is not, what
+// the UTF-8 reading holds (characters of three or four bytes, as Japanese
+// takes; two-byte letters beyond Latin, as Greek and Cyrillic are), and
+// where NUL bytes fall (UTF-16 has one in every other byte of ASCII text).
+class EncodingScan {
  public:
+  struct Bad {
+    size_t line = 0;
+    unsigned char byte = 0;
+  };
+
   void Feed(std::string_view s) {
-    for (unsigned char c : s) {
-      if (bad_) return;
-      if (need_) {
-        if (c < lo_ || c > hi_) bad_ = true;
-        lo_ = 0x80, hi_ = 0xBF;
-        --need_;
-        continue;
-      }
-      if (c < 0x80) continue;
-      if (c >= 0xC2 && c <= 0xDF)
-        need_ = 1;
-      else if (c == 0xE0)
-        need_ = 2, lo_ = 0xA0;
-      else if (c == 0xED)
-        need_ = 2, hi_ = 0x9F;
-      else if (c >= 0xE1 && c <= 0xEF)
-        need_ = 2;
-      else if (c == 0xF0)
-        need_ = 3, lo_ = 0x90;
-      else if (c == 0xF4)
-        need_ = 3, hi_ = 0x8F;
-      else if (c >= 0xF1 && c <= 0xF3)
-        need_ = 3;
-      else
-        bad_ = true;
+    for (char ch : s) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      Utf8(c);
+      Cp932(c);
+      if (c == 0) ++(offset_ % 2 ? nulOdd_ : nulEven_);
+      if (c == '\n') ++line_;
+      ++offset_;
     }
   }
-  bool ok() const { return !bad_ && need_ == 0; }
+  // Ends the text: a sequence cut off at its end is not well formed.
+  void Finish() {
+    if (need_ && !utf8Bad_) utf8Bad_ = Bad{line_, 0};
+    if (trail_ && !cpBad_) cpBad_ = Bad{line_, 0};
+    need_ = 0;
+    trail_ = false;
+  }
+  bool utf8() const { return !utf8Bad_ && need_ == 0; }
+  bool cp932() const { return !cpBad_ && !trail_; }
+  const std::optional<Bad>& utf8Bad() const { return utf8Bad_; }
+  const std::optional<Bad>& cp932Bad() const { return cpBad_; }
+  size_t wide() const { return wide_; }
+  // The first two-byte UTF-8 character beyond the Latin letters, and its line.
+  const std::string& foreign() const { return foreign_; }
+  size_t foreignLine() const { return foreignLine_; }
+  // Most NUL bytes on one side of their pairs, and many of them.
+  bool LooksUtf16() const {
+    const uint64_t nul = nulEven_ + nulOdd_;
+    return nul >= 2 && std::max(nulEven_, nulOdd_) * 10 >= nul * 9 && nul * 16 >= offset_;
+  }
 
  private:
-  int need_ = 0;
+  void Utf8(unsigned char c) {
+    if (utf8Bad_) return;
+    if (need_) {
+      if (c < lo_ || c > hi_) {
+        utf8Bad_ = Bad{line_, c};
+        return;
+      }
+      lo_ = 0x80, hi_ = 0xBF;
+      value_ = (value_ << 6) | (c & 0x3F);
+      if (--need_ == 0) {
+        if (length_ >= 3)
+          ++wide_;
+        else if (value_ >= 0x250 && foreign_.empty())
+          foreign_ = U32ToUtf8(std::u32string(1, static_cast<char32_t>(value_))),
+          foreignLine_ = line_;
+      }
+      return;
+    }
+    if (c < 0x80) return;
+    if (c >= 0xC2 && c <= 0xDF)
+      need_ = 1, value_ = c & 0x1F;
+    else if (c == 0xE0)
+      need_ = 2, lo_ = 0xA0, value_ = 0;
+    else if (c == 0xED)
+      need_ = 2, hi_ = 0x9F, value_ = 0;
+    else if (c >= 0xE1 && c <= 0xEF)
+      need_ = 2, value_ = c & 0x0F;
+    else if (c == 0xF0)
+      need_ = 3, lo_ = 0x90, value_ = 0;
+    else if (c == 0xF4)
+      need_ = 3, hi_ = 0x8F, value_ = 4;
+    else if (c >= 0xF1 && c <= 0xF3)
+      need_ = 3, value_ = c & 0x07;
+    else
+      utf8Bad_ = Bad{line_, c};
+    length_ = need_ + 1;
+  }
+
+  void Cp932(unsigned char c) {
+    if (cpBad_) return;
+    if (trail_) {
+      trail_ = false;
+      if (!cp932::IsTrailByte(c)) cpBad_ = Bad{line_, c};
+      return;
+    }
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) return;
+    if (cp932::IsLeadByte(c))
+      trail_ = true;
+    else
+      cpBad_ = Bad{line_, c};
+  }
+
+  size_t line_ = 1;
+  uint64_t offset_ = 0, nulEven_ = 0, nulOdd_ = 0;
+  int need_ = 0, length_ = 0;
+  uint32_t value_ = 0;
   unsigned char lo_ = 0x80, hi_ = 0xBF;
-  bool bad_ = false;
+  std::optional<Bad> utf8Bad_, cpBad_;
+  bool trail_ = false;
+  size_t wide_ = 0;
+  std::string foreign_;
+  size_t foreignLine_ = 0;
 };
+
+// Valid UTF-8 that is Shift_JIS all the same: short half-width katakana
+// read as UTF-8 make letters such as Greek or Cyrillic and never Japanese,
+// which takes three bytes a character.
+bool LooksShiftJis(const EncodingScan& scan) {
+  return scan.utf8() && scan.wide() == 0 && !scan.foreign().empty() && scan.cp932();
+}
+
+std::string Hex(unsigned char c) {
+  static const char kHex[] = "0123456789ABCDEF";
+  return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
+}
+
+std::string CodePoint(char32_t c) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (uint32_t v = c; v || digits.size() < 4; v >>= 4) digits.insert(digits.begin(), kHex[v & 15]);
+  return "U+" + digits;
+}
+
+// Characters that show nothing by themselves (controls, spaces of other
+// widths, joiners, marks that combine with what comes before, variation
+// selectors): a message names them by number.
+bool Invisible(char32_t c) {
+  const std::pair<char32_t, char32_t> ranges[] = {
+      {0x00, 0x20},     {0x7F, 0xA0},     {0xAD, 0xAD},     {0x300, 0x36F},     {0x34F, 0x34F},
+      {0x61C, 0x61C},   {0x115F, 0x1160}, {0x180B, 0x180F}, {0x2000, 0x200F},   {0x2028, 0x202F},
+      {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3099, 0x309A}, {0x3164, 0x3164},   {0xFE00, 0xFE0F},
+      {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}};
+  return std::any_of(std::begin(ranges), std::end(ranges),
+                     [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
+
+// A character as a message shows it: in quotes, or by number when it would
+// show nothing.
+std::string Shown(char32_t c) {
+  return Invisible(c) ? CodePoint(c) : "\"" + U32ToUtf8(std::u32string(1, c)) + "\"";
+}
+
+// A control character other than TAB, CR and LF (which a record can hold),
+// which the saver would draw as a block.
+std::optional<char32_t> ControlIn(const std::string& text) {
+  for (char32_t c : Utf8ToU32(text))
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || (c >= 0x7F && c <= 0x9F)) return c;
+  return std::nullopt;
+}
+
+// Kana followed by a combining voiced or semi-voiced sound mark (U+3099,
+// U+309A), as macOS file names and some exports write them, become the one
+// character code page 932 has for them.
+std::string ComposeKana(const std::string& text) {
+  if (text.find("\u3099") == std::string::npos && text.find("\u309A") == std::string::npos)
+    return text;
+  auto voiced = [](char32_t b) -> char32_t {
+    for (char32_t base : {0x3041u, 0x30A1u}) {  // hiragana, then katakana (0x60 on)
+      const char32_t k = b - base + 0x3041;
+      if (b < base || b > base + 0x5F) continue;
+      if ((k >= 0x304B && k <= 0x3062 && k % 2 == 1) || k == 0x3064 || k == 0x3066 || k == 0x3068 ||
+          (k >= 0x306F && k <= 0x307B && (k - 0x306F) % 3 == 0))
+        return b + 1;
+    }
+    switch (b) {
+      case 0x3046:
+        return 0x3094;  // ゔ
+      case 0x30A6:
+        return 0x30F4;  // ヴ
+      case 0x30EF:
+      case 0x30F0:
+      case 0x30F1:
+      case 0x30F2:
+        return b + 8;  // ヷ ヸ ヹ ヺ
+      case 0x309D:
+      case 0x30FD:
+        return b + 1;  // ゞ ヾ
+    }
+    return 0;
+  };
+  auto semiVoiced = [](char32_t b) -> char32_t {
+    for (char32_t base : {0x306Fu, 0x30CFu})  // は ひ ふ へ ほ, ハ ヒ フ ヘ ホ
+      if (b >= base && b <= base + 12 && (b - base) % 3 == 0) return b + 2;
+    return 0;
+  };
+  std::u32string in = Utf8ToU32(text), out;
+  for (char32_t c : in) {
+    char32_t composed = 0;
+    if (!out.empty() && c == 0x3099) composed = voiced(out.back());
+    if (!out.empty() && c == 0x309A) composed = semiVoiced(out.back());
+    if (composed)
+      out.back() = composed;
+    else
+      out += c;
+  }
+  return U32ToUtf8(out);
+}
 
 struct Row {
   size_t line = 0;
   std::vector<std::string> fields;
   bool tooLong = false;
+  // A quoted field that runs over several lines and holds the separator
+  // (rows swallowed by a quote that closes late): the line it opens on.
+  size_t swallowingQuote = 0;
 };
 
 // Splits delimited text, fed in pieces, into rows of fields with their first
@@ -235,9 +410,13 @@ class RowSplitter {
   }
   template <typename F>
   void Finish(F&& onRow) {
+    if (quoted_ && !quoteSeen_) unclosedQuote_ = quoteLine_;
     if (cr_) Append('\r'), cr_ = false;
     if (started_) EndRow(onRow);
   }
+  // The line of a quote that opens a field and never closes (0: none): the
+  // rest of the text after it became one field.
+  size_t unclosedQuote() const { return unclosedQuote_; }
 
  private:
   template <typename F>
@@ -261,6 +440,7 @@ class RowSplitter {
         return;
       }
       quoted_ = false;
+      CloseQuote();
     }
     if (cr_) {
       cr_ = false;
@@ -276,10 +456,13 @@ class RowSplitter {
         quoteSeen_ = true;
         return;
       }
-      if (c == '\n') ++line_;
+      if (c == '\n') ++line_, quotedLines_ = true;
+      if (c == sep_) quotedSeparator_ = true;
     } else if (c == '"' && atStart_) {
       quoted_ = true;
       atStart_ = false;
+      quoteLine_ = line_;
+      quotedLines_ = quotedSeparator_ = false;
       return;
     } else if (c == sep_) {
       row_.fields.push_back(std::move(field_));
@@ -307,8 +490,15 @@ class RowSplitter {
     field_ += c;
   }
 
+  void CloseQuote() {
+    if (quotedLines_ && quotedSeparator_ && !row_.swallowingQuote)
+      row_.swallowingQuote = quoteLine_;
+    quotedLines_ = quotedSeparator_ = false;
+  }
+
   template <typename F>
   void EndRow(F& onRow) {
+    if (quoteSeen_) CloseQuote();
     row_.fields.push_back(std::move(field_));
     onRow(std::move(row_));
     row_ = Row{};
@@ -326,6 +516,8 @@ class RowSplitter {
   size_t rowBytes_ = 0;
   bool started_ = false, quoted_ = false, quoteSeen_ = false, cr_ = false, trail_ = false;
   bool atStart_ = true;
+  size_t quoteLine_ = 0, unclosedQuote_ = 0;
+  bool quotedLines_ = false, quotedSeparator_ = false;
 };
 
 char SeparatorNamed(const std::string& value) {
@@ -529,6 +721,7 @@ bool Packer::Fit(const std::string& where, const char* what, std::string& text, 
 void Packer::Emit(const std::string& where, std::string q, std::string a, bool qRawBlank,
                   bool aRawBlank) {
   for (std::string* f : {&q, &a}) {
+    *f = ComposeKana(*f);
     ReplaceAll(*f, "\u00A0", " ");  // no-break spaces (&nbsp;) have no Shift_JIS form
     // A CR LF made by a character reference would end the record early.
     if (f->find("\r\n") != std::string::npos) {
@@ -552,14 +745,20 @@ void Packer::Emit(const std::string& where, std::string q, std::string a, bool q
     Fail(where, "the answer is empty once its markup is removed (a picture or a sound only?)");
     return;
   }
+  for (const auto& [text, what] : {std::pair{&q, "question"}, std::pair{&a, "answer"}})
+    if (const std::optional<char32_t> c = ControlIn(*text)) {
+      Fail(where, std::string("the ") + what + " holds the control character " + CodePoint(*c) +
+                      ", which the saver would draw as a block");
+      return;
+    }
   if (!cp932::CanEncode(q) || !cp932::CanEncode(a)) {
-    std::string bad;
+    char32_t bad = 0;
     for (char32_t c : Utf8ToU32(q + a))
       if (!cp932::CanEncode(U32ToUtf8(std::u32string(1, c)))) {
-        bad = U32ToUtf8(std::u32string(1, c));
+        bad = c;
         break;
       }
-    Fail(where, "\"" + bad + "\" has no code page 932 (Shift_JIS) form");
+    Fail(where, Shown(bad) + " has no code page 932 (Shift_JIS) form");
     return;
   }
   std::string qb, ab;
@@ -608,31 +807,72 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
   std::vector<char> buf(kChunk);
   // First reading: the encoding (the whole file must be UTF-8 to be read as
   // UTF-8), and the top of the file for Anki's header lines and the separator.
-  Utf8Checker utf8;
+  EncodingScan scan;
   std::string head;
   for (;;) {
     Result<size_t> n = input.Read(buf.data(), buf.size());
     if (!n.ok()) return result.fatal = n.status(), result;
     if (n.value() == 0) break;
     std::string_view piece(buf.data(), n.value());
-    utf8.Feed(piece);
+    scan.Feed(piece);
     if (head.size() < kChunk) head += piece.substr(0, kChunk - head.size());
   }
-  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
-    result.fatal =
-        Status::Error(inputName +
-                      ": UTF-16 text (Excel's \"Unicode text\"); save it as \"CSV UTF-8\" or as "
-                      "\"CSV\" instead");
+  scan.Finish();
+  const bool bom16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+  if (bom16 || (o.encoding.empty() && scan.LooksUtf16())) {
+    result.fatal = Status::Error(
+        inputName + ": UTF-16 text (Excel's \"Unicode text\")" +
+        (bom16 ? "" : ", without a byte-order mark (a NUL byte beside every letter)") +
+        "; save it as \"CSV UTF-8\" or as \"CSV\" instead");
     return result;
   }
+  const bool bom = head.starts_with("\xEF\xBB\xBF");
   size_t skip = 0;
-  if (head.starts_with("\xEF\xBB\xBF")) {
-    skip = 3;
+  bool isCp932 = false;
+  // "line 3 ... (byte 0xFF)" or, inside brackets, "line 3: byte 0xFF".
+  auto byteOf = [](const EncodingScan::Bad& b) {
+    return b.byte ? "byte " + Hex(b.byte) : std::string("a character cut off at the end");
+  };
+  auto lineOf = [](const EncodingScan::Bad& b) { return "line " + std::to_string(b.line); };
+  auto where = [&](const EncodingScan::Bad& b) { return lineOf(b) + ": " + byteOf(b); };
+  if (!o.encoding.empty()) {
+    isCp932 = o.encoding == "cp932";
+    result.encoding = isCp932 ? "code page 932, as --encoding says" : "UTF-8, as --encoding says";
+  } else if (bom) {
     result.encoding = "UTF-8 with BOM";
+  } else if (scan.utf8() && !LooksShiftJis(scan)) {
+    result.encoding = "UTF-8";
+  } else if (scan.utf8()) {
+    // Short Shift_JIS text of half-width katakana is often valid UTF-8 too,
+    // as Greek, Cyrillic and other letters, but never as Japanese.
+    isCp932 = true;
+    result.encoding = "code page 932";
+    result.notices.push_back(
+        "read as code page 932 (Shift_JIS): it is valid UTF-8 too, but as UTF-8 it holds no "
+        "Japanese, only letters such as \"" +
+        scan.foreign() + "\" (line " + std::to_string(scan.foreignLine()) +
+        "); --encoding utf-8 reads it as UTF-8");
+  } else if (scan.cp932()) {
+    isCp932 = true;
+    result.encoding = "code page 932";
+    result.notices.push_back("read as code page 932 (Shift_JIS): " + lineOf(*scan.utf8Bad()) +
+                             " is not UTF-8 (" + byteOf(*scan.utf8Bad()) +
+                             "); --encoding utf-8 reads it as UTF-8 all the same");
+  } else if (scan.wide() > 0) {
+    result.fatal = Status::Error(
+        inputName + ": " + lineOf(*scan.utf8Bad()) + " is not UTF-8 (" + byteOf(*scan.utf8Bad()) +
+        "), though the text before it is; nothing written. Correct that line, or give "
+        "--encoding utf-8 (the lines that are not UTF-8 are left out) or --encoding cp932");
+    return result;
   } else {
-    result.encoding = utf8.ok() ? "UTF-8" : "code page 932";
+    result.fatal = Status::Error(
+        inputName + ": neither UTF-8 (" + where(*scan.utf8Bad()) + ") nor Shift_JIS (" +
+        where(*scan.cp932Bad()) +
+        "); nothing written. --encoding utf-8 or --encoding cp932 reads it as one of them, "
+        "leaving out the lines that do not decode");
+    return result;
   }
-  const bool isCp932 = !utf8.ok();
+  if (bom && !isCp932) skip = 3;
   AnkiHeader h = ReadHeader(std::string_view(head).substr(skip));
   skip += h.bytes;
   char sep = h.sep;
@@ -714,10 +954,26 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
   bool firstRow = true;
   std::set<std::string> decks;
   bool anyInDeck = false;
+  size_t widest = 0;  // the most fields of a row that was packed
+  bool semicolons = false, tabs = false;
   auto onRow = [&](Row&& row) {
     if (result.fatal.code() != StatusCode::kOk) return;
-    if (isCp932)
-      for (std::string& f : row.fields) f = cp932::Decode(f);
+    // A line that does not decode in the encoding read is left out, named.
+    std::string undecoded;
+    for (std::string& f : row.fields) {
+      EncodingScan field;
+      field.Feed(f);
+      field.Finish();
+      const auto& bad = isCp932 ? field.cp932Bad() : field.utf8Bad();
+      if (bad && undecoded.empty())
+        undecoded = std::string("the line is not ") + (isCp932 ? "Shift_JIS" : "UTF-8") +
+                    (bad->byte ? " (byte " + Hex(bad->byte) + ")" : std::string());
+      if (!isCp932) continue;
+      f = cp932::Decode(f);
+      // Well formed but unassigned (a lead and trail byte with no character).
+      if (undecoded.empty() && f.find("\uFFFD") != std::string::npos)
+        undecoded = "the line holds bytes that are no Shift_JIS character";
+    }
     const std::string where = "line " + std::to_string(row.line);
     if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) {
           return f.find_first_not_of(" \t\r") == std::string::npos;
@@ -749,6 +1005,20 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     if (row.tooLong) {
       packer.Fail(where, "the row is longer than 1 MiB");
       return;
+    }
+    if (!undecoded.empty()) {
+      packer.Fail(where, undecoded);
+      return;
+    }
+    if (row.swallowingQuote)
+      result.warnings.push_back(
+          "line " + std::to_string(row.swallowingQuote) +
+          ": a quoted field runs over several lines and holds the separator; if a quote is "
+          "missing there, the lines after it were packed into one question");
+    widest = std::max(widest, row.fields.size());
+    for (const std::string& f : row.fields) {
+      semicolons = semicolons || f.find(';') != f.npos;
+      tabs = tabs || f.find('\t') != f.npos;
     }
     auto column = [&](size_t c) {
       return c >= 1 && c <= row.fields.size() ? row.fields[c - 1] : std::string();
@@ -787,6 +1057,30 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
   }
   rows.Finish(onRow);
   if (!result.fatal.ok()) return result;
+  if (rows.unclosedQuote()) {
+    result.fatal = Status::Error(
+        inputName + ": line " + std::to_string(rows.unclosedQuote()) +
+        ": a quote (\") opens a field that never closes, so every line after it would be one "
+        "question; nothing written. Close the field with a quote, or write a quote inside a "
+        "quoted field as two (\"\")");
+    return result;
+  }
+  const bool defaultColumns = !o.questionColumn && !o.answerColumn && o.answerField.empty();
+  if (defaultColumns && result.records > 0 && widest < 2) {
+    const std::string by = sep == '\t'  ? std::string("tabs")
+                           : sep == ',' ? std::string("commas")
+                                        : "\"" + std::string(1, sep) + "\"";
+    result.fatal = Status::Error(
+        inputName +
+        ": no line has a second column, so every answer would be empty; nothing "
+        "written. The columns are separated by " +
+        by + " here" +
+        (tabs && sep != '\t'        ? "; the lines hold tabs (--tsv reads them as columns)"
+         : semicolons && sep != ';' ? "; the lines hold \";\" (a semicolon-separated export?): "
+                                      "save them with tabs or commas"
+                                    : std::string()));
+    return result;
+  }
   if (!o.deck.empty() && !anyInDeck) {
     decks.erase("");
     result.fatal =
@@ -839,7 +1133,11 @@ std::string HtmlField(const std::string& f) {
         out += i == 0 ? "&#35;" : "#";
         break;
       default:
-        out += f[i];
+        // Other control characters as references, so that none reaches a terminal.
+        if (static_cast<unsigned char>(f[i]) < 0x20 || f[i] == 0x7F)
+          out += "&#" + std::to_string(static_cast<unsigned char>(f[i])) + ";";
+        else
+          out += f[i];
     }
   }
   if (out.find('"') == std::string::npos && (out.empty() || out[0] != ' ')) return out;
@@ -885,6 +1183,9 @@ UnpackResult Unpack(const std::string& kxd) {
     std::string q = cp932::Decode(rtrim(qb)), a = cp932::Decode(rtrim(ab));
     if (q.find("\uFFFD") != std::string::npos || a.find("\uFFFD") != std::string::npos)
       problem(n + ": holds bytes that are not Shift_JIS text");
+    else if (const std::optional<char32_t> c = ControlIn(q + a))
+      problem(n + ": holds the control character " + CodePoint(*c) +
+              ", which the saver draws as a block; pack leaves such a record out");
     r.tsv += HtmlField(q) + "\t" + HtmlField(a) + "\n";
     start = end + 2;
     ++index;
@@ -894,6 +1195,12 @@ UnpackResult Unpack(const std::string& kxd) {
     problem(std::to_string(kxd.size() - start) +
             " bytes after the last CR LF are no record the saver shows and are not carried");
   if (more) r.problems.push_back("and " + std::to_string(more) + " more problems");
+  // Text that pack would take for Shift_JIS (Greek or Cyrillic only, say)
+  // begins with a byte-order mark, so that it reads back as UTF-8.
+  EncodingScan scan;
+  scan.Feed(r.tsv);
+  scan.Finish();
+  if (LooksShiftJis(scan)) r.tsv.insert(0, "\xEF\xBB\xBF");
   return r;
 }
 

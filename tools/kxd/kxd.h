@@ -45,7 +45,8 @@ Report Dump(const std::string& path, const Result<std::string>& contents, std::s
 // The same for a file read as the saver reads it (in pieces).
 Report DumpFile(Env& env, const std::string& path, std::string& out);
 
-// Backslash, CR, LF and TAB written as \\ \r \n \t.
+// Backslash, CR, LF and TAB written as \\ \r \n \t, other control characters
+// as \xNN (U+0080 to U+009F as \u00NN), so that none acts on a terminal.
 std::string EscapeField(const std::string& s);
 
 enum class HeaderRow { kAuto, kYes, kNo };
@@ -66,6 +67,8 @@ struct PackOptions {
   HeaderRow header = HeaderRow::kAuto;
   MarkupKind markup = MarkupKind::kAuto;
   Furigana furigana = Furigana::kParen;
+  // "utf-8", "cp932" or "" (decided from the bytes, and said when not plain UTF-8)
+  std::string encoding;
   bool shorten = false;  // cut long fields with "…" instead of leaving them out
   bool keepAll = false;  // keep records past kMaxRecords (for numbered parts)
 };

@@ -51,6 +51,8 @@ const char kUsage[] =
     "  --split                more than 32,767 records (all the saver counts): write\n"
     "                         OUT-1.kxd, OUT-2.kxd, ... instead of refusing\n"
     "  --csv | --tsv          the format, when neither Anki's header nor the name says\n"
+    "  --encoding utf-8|cp932 the input's encoding (default: decided from its bytes, and\n"
+    "                         said when it is not plain UTF-8)\n"
     "  --strict               write nothing if any record is left out\n";
 
 int Usage(const std::string& why) {
@@ -275,6 +277,14 @@ int Run(const std::vector<std::string>& args) {
           o.markup = kxd::MarkupKind::kPlain;
         else
           return Usage("--markup is anki or plain");
+      } else if (TakeValue(args, i, "--encoding", v)) {
+        const std::string e = Lower(v);
+        if (e == "utf-8" || e == "utf8")
+          o.encoding = "utf-8";
+        else if (e == "cp932" || e == "shift_jis" || e == "sjis" || e == "shift-jis")
+          o.encoding = "cp932";
+        else
+          return Usage("--encoding is utf-8 or cp932 (Shift_JIS)");
       } else if (a == "--header" || a == "--no-header") {
         o.header = a == "--header" ? kxd::HeaderRow::kYes : kxd::HeaderRow::kNo;
       } else if (a == "--shorten") {

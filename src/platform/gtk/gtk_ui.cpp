@@ -14,12 +14,15 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -152,13 +155,28 @@ const char* IconName(BoxStyle style) {
 
 }  // namespace
 
-bool Init() {
-  static bool ok = gtk_init_check(nullptr, nullptr);
-  return ok;
+Status Init() {
+  static const Status status = [] {
+    if (!gtk_init_check(nullptr, nullptr)) return Status::Error("no display for GTK");
+    GdkVisual* visual = gdk_screen_get_system_visual(gdk_screen_get_default());
+    const int depth = visual ? gdk_visual_get_depth(visual) : 0;
+    const GdkVisualType type = visual ? gdk_visual_get_visual_type(visual) : GDK_VISUAL_STATIC_GRAY;
+    if (depth < 15 || (type != GDK_VISUAL_TRUE_COLOR && type != GDK_VISUAL_DIRECT_COLOR))
+      return Status::Error("the display has " + std::to_string(depth) +
+                           "-bit colour, where GTK draws its windows all black (16 or 24 bits "
+                           "are needed)");
+    return Status::Ok();
+  }();
+  return status;
 }
 
 uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std::string& text) {
-  if (!Init()) return kIdOk;
+  if (const Status gui = Init(); !gui.ok()) {
+    // The message still reaches the person, on stderr.
+    StreamBoxes(std::cerr).Show(style, caption, text);
+    std::cerr << "dovorez: no box shown: " << gui.message() << ".\n";
+    return kIdOk;
+  }
   std::string body = text;
   for (size_t at; (at = body.find("\r\n")) != std::string::npos;) body.replace(at, 2, "\n");
   GtkWidget* d = gtk_dialog_new();
@@ -210,6 +228,8 @@ uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std
   while (gtk_events_pending()) gtk_main_iteration();
   return response == GTK_RESPONSE_YES ? kIdYes : response == GTK_RESPONSE_NO ? kIdNo : kIdOk;
 }
+
+void MessageBoxes::Detail(const std::string& text) { std::cerr << "dovorez: " << text << "\n"; }
 
 namespace {
 
@@ -794,12 +814,9 @@ void SettingsWindow::WriteGeometry() {
       rect("caption", all[i].name, gtk_bin_get_child(GTK_BIN(byIndex_[i])));
   }
   out += "focus " + NameOf(gtk_window_get_focus(GTK_WINDOW(window_))) + "\n";
-  const std::string tmp = geometryFile_ + ".tmp";
-  if (FILE* f = std::fopen(tmp.c_str(), "w")) {
-    std::fputs(out.c_str(), f);
-    std::fclose(f);
-    std::rename(tmp.c_str(), geometryFile_.c_str());
-  }
+  // Replaced whole, so that a reader never sees half of it.
+  if (Status st = DefaultEnv().WriteFileAtomically(geometryFile_, out); !st.ok())
+    g_printerr("dovorez: %s\n", st.message().c_str());
 }
 
 void SettingsWindow::Build() {
@@ -908,6 +925,35 @@ int RunSettingsWindow(Globals& g, SettingsStore& store) {
     MessageBoxes().Show(BoxStyle::kExclamationOk, "DO Vorez", kNoJapaneseFaceNotice);
   gtk_main();
   return 0;
+}
+
+}  // namespace dovorez::gtk
+
+namespace dovorez::gtk {
+
+int RunSettingsMode(Globals g, const Settings& stored, SettingsStore& store) {
+  // Nothing in the settings window needs a clean-up (a save replaces the
+  // file atomically), so the signals' default action ends it at once, even
+  // where a shell started it with SIGINT ignored.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
+  if (const Status gui = Init(); !gui.ok()) {
+    std::cerr << "dovorez: cannot open the settings window: " << gui.message() << ".\n";
+    return 1;
+  }
+  g.settings = stored;
+  return RunSettingsWindow(g, store);
+}
+
+void ReportStartProblem(const std::string& text, bool box, int wakeFd) {
+  std::cerr << "dovorez: " << text << "\n";
+  if (!box) return;
+  pollfd woken{wakeFd, POLLIN, 0};
+  if (wakeFd >= 0 && poll(&woken, 1, 0) > 0) return;  // told to end already
+  if (const Status gui = Init(); !gui.ok()) {
+    std::cerr << "dovorez: no box shown: " << gui.message() << ".\n";
+    return;
+  }
+  MessageBoxes(wakeFd).Show(BoxStyle::kStopOk, "DO Vorez", text);
 }
 
 }  // namespace dovorez::gtk

@@ -3,17 +3,12 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <string>
 #include <vector>
 
+#include "base/env.h"
+
 namespace dovorez {
-namespace {
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-}  // namespace
 
 Status WritePng(const std::string& path, PixelView v) {
   // The simplified API reports errors by return value, so no setjmp jumps
@@ -33,20 +28,17 @@ Status WritePng(const std::string& path, PixelView v) {
   image.width = static_cast<png_uint_32>(v.width);
   image.height = static_cast<png_uint_32>(v.height);
   image.format = PNG_FORMAT_RGB;
-  const std::string tmp = path + ".part";
-  bool good;
-  {
-    FilePtr f(std::fopen(tmp.c_str(), "wb"));
-    if (!f) return Status::IoError("cannot write " + path);
-    good = png_image_write_to_stdio(&image, f.get(), 0, rgb.data(), 0, nullptr) != 0;
-    good = std::fclose(f.release()) == 0 && good;
-  }
+  // Written whole through the file system's atomic writer, which replaces
+  // only a regular file: a device or a pipe under the name is refused.
+  png_alloc_size_t size = 0;
+  bool good = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
+  std::string data(good ? size : 0, '\0');
+  good =
+      good && png_image_write_to_memory(&image, data.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
   png_image_free(&image);
-  if (!good || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return Status::IoError("cannot write " + path);
-  }
-  return Status::Ok();
+  if (!good) return Status::IoError("cannot encode " + path);
+  data.resize(size);
+  return DefaultEnv().WriteFileAtomically(path, data);
 }
 
 Result<Surface> ReadPng(const std::string& path) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,16 @@ Result<std::string> ResolveLinks(const std::string& path) {
     p = target[0] == '/' ? target : ParentFolder(p) + "/" + target;
   }
   return Status::IoError(path + ": " + std::strerror(ELOOP));
+}
+
+// What a name that is not a regular file leads to, for a refusal a person
+// can act on.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "a special file";
 }
 
 mode_t CurrentUmask() {
@@ -171,6 +182,17 @@ class PosixEnv : public Env {
     auto resolved = ResolveLinks(path);
     if (!resolved.ok()) return resolved.status();
     const std::string& target = resolved.value();
+    // Only a regular file is ever replaced: renaming over a device, a pipe
+    // or a socket would swap it for a file (as root even /dev/null), and
+    // one over a folder cannot work. Asked again just before the rename.
+    auto notRegular = [&]() -> std::optional<Status> {
+      struct stat st {};
+      if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+      const std::string via = target == path ? "" : " (it leads to " + target + ")";
+      return Status::IoError(path + via + " is " + KindOf(st.st_mode) +
+                             ", not a regular file; nothing written");
+    };
+    if (auto refused = notRegular()) return *refused;
     const std::string dir = ParentFolder(target);
     std::vector<char> name(target.begin(), target.end());
     for (char c : std::string(".XXXXXX")) name.push_back(c);
@@ -196,6 +218,12 @@ class PosixEnv : public Env {
     }
     if (good && ::fsync(fd.get()) != 0) good = false, err = errno;
     if (!fd.Close() && good) good = false, err = errno;
+    if (good) {
+      if (auto refused = notRegular()) {
+        ::unlink(name.data());
+        return *refused;
+      }
+    }
     if (good && ::rename(name.data(), target.c_str()) != 0) good = false, err = errno;
     if (!good) {
       ::unlink(name.data());

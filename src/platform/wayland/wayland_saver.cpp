@@ -88,8 +88,7 @@ Globals OutputGlobals(const Globals& base, int width, int height, int scale) {
 }
 
 void Report(const std::string& text) {
-  std::cerr << "dovorez: " << text << "\n";
-  if (gtk::Init()) gtk::MessageBoxes().Show(BoxStyle::kStopOk, "DO Vorez", text);
+  gtk::ReportStartProblem(text, true, x11::TerminationPipe());
 }
 
 }  // namespace
@@ -144,14 +143,7 @@ std::optional<int> RunIfChosen(const HackOptions& options, const std::string& ke
       Report(d.error);
       return 2;
     case Mode::kSetting:
-      // As under X11: nothing needs a clean-up, the signals end it at once.
-      for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
-      if (!gtk::Init()) {
-        std::cerr << "dovorez: cannot open the settings window: no display for GTK.\n";
-        return 1;
-      }
-      d.globals.settings = stored;
-      return gtk::RunSettingsWindow(d.globals, store);
+      return gtk::RunSettingsMode(d.globals, stored, store);
     case Mode::kScreen:
       if (saver) break;
       return std::nullopt;

@@ -7,11 +7,14 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
-
+#include <optional>
 #include <string>
 
 #include "base/env.h"
+#include "base/path.h"
 #include "base/utf8.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_status.h"
@@ -95,6 +98,41 @@ class Win32Reader : public FileReader {
   bool sparse_ = false;
 };
 
+// Why a write to `path` must not happen, or nothing when it may: only a disk
+// file is ever replaced or created. A device name (NUL, CON, COM1.kxd...)
+// or a path in the device namespace (\\.\...) reaches a device, and a
+// name that already leads to a folder, a pipe or a device is no file.
+std::optional<Status> NotADiskFile(const std::string& path) {
+  const auto refuse = [&](const char* what) {
+    return Status::IoError(path + " is " + what + ", not a regular file; nothing written");
+  };
+  if (path.empty() || path.find('\0') != std::string::npos)
+    return Status::Error("invalid file name");
+  if (IsWindowsDeviceName(path)) return refuse("a device name of Windows");
+  const bool slashes = path.size() >= 4 && (path[0] == '\\' || path[0] == '/') &&
+                       (path[1] == '\\' || path[1] == '/') && (path[3] == '\\' || path[3] == '/');
+  if (slashes && path[2] == '.') return refuse("a device path");
+  if (slashes && path[2] == '?') {
+    // \\?\C:\... and \\?\UNC\... are long file names; anything else is an object.
+    const std::string rest = path.substr(4);
+    const bool drive = rest.size() >= 3 && std::isalpha(static_cast<unsigned char>(rest[0])) &&
+                       rest[1] == ':' && (rest[2] == '\\' || rest[2] == '/');
+    const bool unc = rest.size() >= 4 && _strnicmp(rest.c_str(), "UNC", 3) == 0 &&
+                     (rest[3] == '\\' || rest[3] == '/');
+    if (!drive && !unc) return refuse("a device path");
+  }
+  UniqueFile f(NullIfInvalid(CreateFileW(
+      Utf8ToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+  if (!f) return std::nullopt;  // nothing there yet (or nothing that opens): the write says
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(f.get(), &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return refuse("a folder");
+  if (GetFileType(f.get()) != FILE_TYPE_DISK) return refuse("a device or a pipe");
+  return std::nullopt;
+}
+
 class Win32Env : public Env {
  public:
   Result<std::unique_ptr<FileReader>> OpenForReading(const std::string& path) override {
@@ -144,6 +182,7 @@ class Win32Env : public Env {
   }
 
   Status WriteFileAtomically(const std::string& path, const std::string& data) override {
+    if (auto refused = NotADiskFile(path)) return *refused;
     const std::wstring target = Utf8ToWide(path);
     std::wstring temp;
     DWORD err = ERROR_SUCCESS;
@@ -164,6 +203,12 @@ class Win32Env : public Env {
       if (!::WriteFile(f.get(), data.data(), static_cast<DWORD>(data.size()), &done, nullptr) ||
           done != data.size() || !FlushFileBuffers(f.get()))
         err = GetLastError();
+    }
+    if (err == ERROR_SUCCESS) {
+      if (auto refused = NotADiskFile(path)) {
+        DeleteFileW(temp.c_str());
+        return *refused;
+      }
     }
     if (err == ERROR_SUCCESS && !MoveFileExW(temp.c_str(), target.c_str(),
                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -54,6 +54,7 @@ struct DeleteMemoryDc {
 };
 
 using UniqueFile = Unique<HANDLE, nullptr, CloseKernel>;
+using UniqueMutex = Unique<HANDLE, nullptr, CloseKernel>;
 using UniqueKey = Unique<HKEY, nullptr, CloseKey>;
 using UniqueFont = Unique<HFONT, nullptr, DeleteGdi>;
 using UniqueBitmap = Unique<HBITMAP, nullptr, DeleteGdi>;

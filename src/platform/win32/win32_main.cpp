@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "display/sign_run.h"
 #include "platform/win32/win32_dc.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_sign_window.h"
 #include "platform/win32/win32_text.h"
@@ -44,6 +45,27 @@ std::string ProgramFolder() {
   return WideToUtf8(slash == std::wstring::npos ? L"." : p.substr(0, slash));
 }
 
+// The mode key as start-up reads it: the first two characters after leading
+// spaces, upper-cased.
+std::string ModeKey(const std::string& raw) {
+  const size_t first = raw.find_first_not_of(' ');
+  std::string key = first == std::string::npos ? "" : raw.substr(first, 2);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+// Named mutexes of this session: a saver or a settings window holds its own
+// for as long as its process lives, so that two started at the same moment
+// cannot both miss each other as the caption check alone can (the first
+// window shows only after its settings are read).
+constexpr wchar_t kSaverMutex[] = L"Local\\DOVorez.ZADUV Screen";
+constexpr wchar_t kSettingMutex[] = L"Local\\DOVorez.DO Vorez Setting";
+
+bool MutexHeld(const wchar_t* name) {
+  return static_cast<bool>(win32::UniqueMutex(OpenMutexW(SYNCHRONIZE, FALSE, name)));
+}
+
 void ReportError(const std::string& text) {
   std::fprintf(stderr, "dovorez: %s\n", text.c_str());
   std::fflush(stderr);
@@ -54,8 +76,23 @@ void ReportError(const std::string& text) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   PlatformFacts facts;
-  facts.saverWindowExists = FindWindowW(nullptr, Utf8ToWide(kScreenCaption).c_str()) != nullptr;
-  facts.settingsWindowExists = FindWindowW(nullptr, Utf8ToWide(kSettingCaption).c_str()) != nullptr;
+  const std::string raw = RawCommandLine();
+  const std::string key = ModeKey(raw);
+  facts.saverWindowExists =
+      FindWindowW(nullptr, Utf8ToWide(kScreenCaption).c_str()) != nullptr || MutexHeld(kSaverMutex);
+  facts.settingsWindowExists =
+      FindWindowW(nullptr, Utf8ToWide(kSettingCaption).c_str()) != nullptr ||
+      MutexHeld(kSettingMutex);
+  // Held until the process ends. Creating it is the atomic step: of two
+  // starts at once, one finds it made by the other.
+  win32::UniqueMutex claim;
+  if (!facts.saverWindowExists && !facts.settingsWindowExists &&
+      (key == "/S" || key == "/C" || key.empty())) {
+    const bool saver = key == "/S";
+    claim.Reset(CreateMutexW(nullptr, FALSE, saver ? kSaverMutex : kSettingMutex));
+    if (claim && GetLastError() == ERROR_ALREADY_EXISTS)
+      (saver ? facts.saverWindowExists : facts.settingsWindowExists) = true;
+  }
   facts.virtualX = GetSystemMetrics(SM_XVIRTUALSCREEN);
   facts.virtualY = GetSystemMetrics(SM_YVIRTUALSCREEN);
   facts.virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -77,7 +114,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     return Rect{corner.x, corner.y, corner.x + r.right, corner.y + r.bottom};
   };
   RegistryStore store;
-  StartupDecision d = DecideStartup(RawCommandLine(), facts, [&] { return LoadSettings(store); });
+  StartupDecision d = DecideStartup(raw, facts, [&] { return LoadSettings(store); });
   Status run;
   win32::WindowSystem windows(instance);
   switch (d.mode) {

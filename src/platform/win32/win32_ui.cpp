@@ -39,6 +39,11 @@ uint8_t MessageBoxes::Show(BoxStyle style, const std::string& caption, const std
   return BoxButton(r);
 }
 
+void MessageBoxes::Detail(const std::string& text) {
+  std::fprintf(stderr, "dovorez: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 namespace {
 
 constexpr const wchar_t* kSettingClass = L"DOVorezSetting";
@@ -256,8 +261,13 @@ class SettingsWindow {
         [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
           auto* e = reinterpret_cast<const ENUMLOGFONTEXW*>(lf);
           std::wstring name(e->elfFullName, wcsnlen(e->elfFullName, LF_FULLFACESIZE));
-          reinterpret_cast<std::vector<FontEntry>*>(p)->push_back(
-              {WideToUtf8(name), false, lf->lfCharSet == SHIFTJIS_CHARSET});
+          FontEntry entry;
+          entry.fullName = WideToUtf8(name);
+          entry.shiftJis = lf->lfCharSet == SHIFTJIS_CHARSET;
+          // The family name too: a face stored by it is this face.
+          std::wstring family(lf->lfFaceName, wcsnlen(lf->lfFaceName, LF_FACESIZE));
+          if (family != name) entry.otherNames.push_back(WideToUtf8(family));
+          reinterpret_cast<std::vector<FontEntry>*>(p)->push_back(std::move(entry));
           return -1;  // always on to the end
         },
         reinterpret_cast<LPARAM>(&out), 0);

@@ -35,6 +35,7 @@ inline uint8_t BoxButton(int result) {
 class MessageBoxes : public MessageBoxHost {
  public:
   uint8_t Show(BoxStyle style, const std::string& caption, const std::string& text) override;
+  void Detail(const std::string& text) override;
 };
 
 // Shows the settings window and returns when it closes.

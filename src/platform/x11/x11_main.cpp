@@ -42,11 +42,6 @@ std::string ProgramFolder(const char* argv0) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-void Report(const std::string& text, bool box) {
-  std::cerr << "dovorez: " << text << "\n";
-  if (box && gtk::Init()) gtk::MessageBoxes().Show(BoxStyle::kStopOk, "DO Vorez", text);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +52,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& m : opts.messages) std::cerr << "dovorez: " << m << "\n";
+  // From here on SIGTERM, SIGINT and SIGHUP end every wait, a box's too,
+  // whatever the process was started with (a shell's background job ignores
+  // SIGINT, nohup SIGHUP).
+  x11::InstallTerminationHandlers();
   const LaunchRequest request = ReadLaunchRequest(opts.rest, DefaultEnv());
   const bool xss = request.insideXScreenSaver();
   const bool boxes = request.boxesAllowed;
@@ -125,10 +124,9 @@ int main(int argc, char** argv) {
                 << "\" (see dovorez --help).\n";
       return 0;
     case Mode::kError:
-      Report(d.error, boxes);
+      gtk::ReportStartProblem(d.error, boxes, x11::TerminationPipe());
       return 2;
     case Mode::kScreen: {
-      x11::InstallTerminationHandlers();
       // Inside XScreenSaver no box may cover the daemon's screen or its lock
       // dialog: a problem goes to stderr, which the daemon logs.
       gtk::MessageBoxes gtkBoxes(x11::TerminationPipe());
@@ -140,26 +138,16 @@ int main(int argc, char** argv) {
       break;
     }
     case Mode::kPreview: {
-      x11::InstallTerminationHandlers();
       x11::WindowSystem windows(dpy);
       auto text = MakeFreeTypeRasteriser();
       run = RunPreview(d.globals, windows, *text);
       break;
     }
     case Mode::kSetting:
-      // Nothing in the settings window needs a clean-up (a save replaces the
-      // file atomically), so the signals' default action ends it at once,
-      // even where a shell started it with SIGINT ignored.
-      for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
-      if (!gtk::Init()) {
-        std::cerr << "dovorez: cannot open the settings window: no display for GTK.\n";
-        return 1;
-      }
-      d.globals.settings = stored;
-      return gtk::RunSettingsWindow(d.globals, store);
+      return gtk::RunSettingsMode(d.globals, stored, store);
   }
   if (!run.ok()) {
-    Report(run.message(), boxes);
+    gtk::ReportStartProblem(run.message(), boxes, x11::TerminationPipe());
     return 1;
   }
   return 0;
