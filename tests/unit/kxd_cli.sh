@@ -79,7 +79,7 @@ mkdir -p sub.d
 for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd \
   .hidden:.hidden.kxd q.csv:q.kxd; do
   in=${pair%%:*} want=${pair#*:}
-  printf '山\t川\n' >"$in"
+  if [[ $in == *.csv ]]; then printf '山,川\n' >"$in"; else printf '山\t川\n' >"$in"; fi
   kxd "$in"
   expect 0 "$want: 1 record (input" "dropped $in"
   [[ -e "$want" ]] && ok || fail "dropped $in: $want not written"
@@ -109,14 +109,16 @@ printf '\n' | dd of=lf.kxd bs=1 seek=300 conv=notrunc 2>/dev/null
 printf 'x\ry' | dd of=lf.kxd bs=1 seek=310 conv=notrunc 2>/dev/null
 kxd check lf.kxd
 expect 0 "the saver chooses from 1 record." "a lone LF and CR in a field"
-# The separator is guessed from the whole first line, its first character too.
+# The separator is guessed from the whole first line, its first character too
+# (that line's empty question is left out).
 printf ',x\nq,a\n' >lead.txt
 kxd pack lead.txt lead.kxd
+expect 1 "line 1: the question is empty; record left out" "a first line that starts with the separator"
 kxd dump lead.kxd
-expect 0 "1	q	a" "a first line that starts with the separator"
+expect 0 "0	q	a" "a first line that starts with the separator: dump"
 # Column numbers from 1 to 1000; a field is named or numbered from 1.
 kxd pack cols.tsv --question-column 1 --answer-column 1000 wide.kxd
-expect 0 "wide.kxd: 1 record" "column 1000 of a three-column file (an empty answer)"
+expect 1 "line 1: the answer is empty; record left out" "column 1000 of a three-column file"
 for bad in "--question-column 0" "--answer-column 1001" "--question-field 0" "--answer-field 0"; do
   kxd pack cols.tsv $bad bad.kxd
   expect 2 "${bad%% *} takes" "$bad"

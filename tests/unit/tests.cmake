@@ -11,7 +11,8 @@ if(NOT WIN32)
   set(anki_dir ${CMAKE_BINARY_DIR}/test-data/anki)
   set(anki_packages ${anki_dir}/legacy.apkg ${anki_dir}/anki21.apkg ${anki_dir}/current.apkg
                     ${anki_dir}/current.colpkg ${anki_dir}/many.apkg ${anki_dir}/cut.apkg
-                    ${anki_dir}/empty.apkg ${anki_dir}/short.apkg ${anki_dir}/orphan.apkg)
+                    ${anki_dir}/empty.apkg ${anki_dir}/short.apkg ${anki_dir}/orphan.apkg
+                    ${anki_dir}/learner.apkg ${anki_dir}/learner.colpkg)
   add_custom_command(
     OUTPUT ${anki_packages}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/unit/make_anki_packages.py ${anki_dir}

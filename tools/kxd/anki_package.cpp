@@ -142,10 +142,6 @@ struct NoteType {
   std::vector<std::string> fields;  // by ord
 };
 
-bool DeckMatches(const std::string& deck, const std::string& wanted) {
-  return deck == wanted || deck.starts_with(wanted + "::");
-}
-
 bool IsNumber(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -273,19 +269,33 @@ PackResult PackPackage(const std::string& path, const PackOptions& o) {
     }
   }
 
+  // A note is in a deck when any of its cards is, by the deck the card sits
+  // in (`did`: a card can have a deck of its own, not its note's first
+  // card's) or by its home deck (`odid`, for a card in a filtered deck).
+  std::string inDeck = "1";
+  if (!o.deck.empty()) {
+    std::string ids;
+    for (const auto& [id, name] : decks)
+      if (DeckMatches(name, o.deck)) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    inDeck = "EXISTS (SELECT 1 FROM cards AS c WHERE c.nid = n.id AND (c.did IN (" + ids +
+             ") OR c.odid IN (" + ids + ")))";
+  }
   Packer packer(o, MarkupOptions{true, true, o.furigana}, r);
   size_t number = 0;
-  // A note's deck is that of its first card.
+  // The deck a note is reported in: its first card's home deck.
+  const std::string notes =
+      "SELECT n.mid, n.flds, (SELECT CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END "
+      "FROM cards AS c WHERE c.nid = n.id ORDER BY c.ord LIMIT 1), " +
+      inDeck + " FROM notes AS n ORDER BY n.id";
   st = db.Each(
-      "SELECT n.mid, n.flds, (SELECT c.did FROM cards AS c WHERE c.nid = n.id "
-      "ORDER BY c.ord LIMIT 1) FROM notes AS n ORDER BY n.id",
+      notes.c_str(),
       [&](sqlite3_stmt* s) {
         ++number;
         auto type = types.find(sqlite3_column_int64(s, 0));
         auto deck = decks.find(sqlite3_column_int64(s, 2));
         Note note;
         note.deck = deck == decks.end() ? std::string() : deck->second;
-        if (!o.deck.empty() && !DeckMatches(note.deck, o.deck)) return;
+        if (sqlite3_column_int(s, 3) == 0) return;
         note.where = "note " + std::to_string(number) +
                      (note.deck.empty() ? std::string() : " (deck " + note.deck + ")");
         std::string flds = Text(s, 1);
