@@ -164,7 +164,11 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
   const Case cases[] = {
       {text, "", "", "text.apkg: not an Anki package (Not a zip archive)"},
       {kDir + "/nosuch.apkg", "", "", "nosuch.apkg: not an Anki package (No such file)"},
+#ifndef _WIN32
       {text + "/in.apkg", "", "", "in.apkg: not an Anki package (Read error: Not a directory)"},
+#else
+      {text + "/in.apkg", "", "", "in.apkg: not an Anki package (Read error"},
+#endif
       // Damaged packages.
       {kDir + "/cut.apkg", "", "", "cut.apkg: its collection is cut short"},  // before its checksum
       {kDir + "/empty.apkg", "", "", "empty.apkg: not an Anki collection (no such table: col)"},
@@ -191,6 +195,7 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
   }
 }
 
+#ifndef _WIN32
 // Packages read again and again, whole and damaged, give back their memory
 // and their descriptors: a zip, a decompressor or a database left open would
 // grow the heap by tens of kilobytes a package.
@@ -209,6 +214,7 @@ TEST(KxdPackage, ReadingGivesBackMemoryAndDescriptors) {
   EXPECT_LT(test::HeapInUse(), heap + 20 * 8192) << heap << " -> " << test::HeapInUse();
   EXPECT_EQ(test::OpenDescriptors(), descriptors);
 }
+#endif
 
 }  // namespace
 }  // namespace dovorez

@@ -5,7 +5,7 @@ target_link_libraries(dovorez_kxd_tests PRIVATE dovorez_kxd GTest::gtest_main)
 target_include_directories(dovorez_kxd_tests PRIVATE tests)
 add_test(NAME kxd COMMAND dovorez_kxd_tests)
 set_tests_properties(kxd PROPERTIES LABELS unit)
-if(NOT WIN32)
+if(DOVOREZ_ANKI_LIBRARIES)
   # Anki packages in each layout, made by a script of ours (no third-party deck).
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(anki_dir ${CMAKE_BINARY_DIR}/test-data/anki)
@@ -28,6 +28,9 @@ add_test(NAME kxd-cli COMMAND ${CMAKE_SOURCE_DIR}/tests/unit/kxd_cli.sh ${CMAKE_
 set_tests_properties(kxd-cli PROPERTIES LABELS unit)
 if(DOVOREZ_SANITIZE)
   set_property(TEST kxd-cli APPEND PROPERTY ENVIRONMENT DOVOREZ_SANITIZED=1)
+endif()
+if(DOVOREZ_ANKI_LIBRARIES)
+  set_property(TEST kxd-cli APPEND PROPERTY ENVIRONMENT DOVOREZ_ANKI_PACKAGES=${anki_dir})
 endif()
 # The committed sample is exactly what pack makes of its TSV.
 add_test(NAME sample-quiz COMMAND ${CMAKE_COMMAND} -E compare_files

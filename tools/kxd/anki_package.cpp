@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace dovorez::kxd {
 namespace {
 
@@ -34,6 +36,24 @@ using UniqueZip = std::unique_ptr<zip_t, ZipCloser>;
 using UniqueZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
 using UniqueDb = std::unique_ptr<sqlite3, DbCloser>;
 using UniqueStmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// The package read-only; on failure `error` says why.
+UniqueZip OpenZip(const std::string& path, zip_error_t& error) {
+#ifdef _WIN32
+  // By its UTF-16 name: a package named in any script opens whatever the
+  // machine's ANSI code page.
+  zip_source_t* source = zip_source_win32w_create(Utf8ToWide(path).c_str(), 0, -1, &error);
+  if (!source) return nullptr;
+  UniqueZip zip(zip_open_from_source(source, ZIP_RDONLY, &error));
+  if (!zip) zip_source_free(source);  // still ours when the open fails
+  return zip;
+#else
+  int code = 0;
+  UniqueZip zip(zip_open(path.c_str(), ZIP_RDONLY, &code));
+  if (!zip) zip_error_init_with_code(&error, code);
+  return zip;
+#endif
+}
 
 // No collection of a learner's is this large; a zip that says so is damaged.
 constexpr uint64_t kLargestCollection = uint64_t{4} << 30;
@@ -157,15 +177,16 @@ bool SameName(std::string a, std::string b) {
 PackResult PackPackage(const std::string& path, const PackOptions& o) {
   PackResult r;
   r.encoding = "an Anki package";
-  int err = 0;
-  UniqueZip zip(zip_open(path.c_str(), ZIP_RDONLY, &err));
+  zip_error_t openError;
+  zip_error_init(&openError);
+  UniqueZip zip = OpenZip(path, openError);
   if (!zip) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, err);
-    r.fatal = Status::Error(path + ": not an Anki package (" + zip_error_strerror(&ze) + ")");
-    zip_error_fini(&ze);
+    r.fatal =
+        Status::Error(path + ": not an Anki package (" + zip_error_strerror(&openError) + ")");
+    zip_error_fini(&openError);
     return r;
   }
+  zip_error_fini(&openError);
   // Newest layout first: current Anki writes collection.anki21b and leaves
   // in collection.anki2 a single note asking to update Anki.
   std::string image;
