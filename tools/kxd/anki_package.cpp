@@ -7,9 +7,11 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/utf8.h"
@@ -292,31 +294,46 @@ PackResult PackPackage(const std::string& path, const PackOptions& o) {
 
   // A note is in a deck when any of its cards is, by the deck the card sits
   // in (`did`: a card can have a deck of its own, not its note's first
-  // card's) or by its home deck (`odid`, for a card in a filtered deck).
-  std::string inDeck = "1";
-  if (!o.deck.empty()) {
-    std::string ids;
+  // card's) or by its home deck (`odid`, for a card in a filtered deck). It
+  // is reported in its first card's home deck. The cards are read once, in
+  // one pass: a collection need not index them by note.
+  struct NoteCards {
+    int64_t firstOrd = INT64_MAX;
+    int64_t deck = 0;
+    bool inDeck = false;
+  };
+  std::unordered_map<int64_t, NoteCards> cards;
+  std::set<int64_t> wanted;
+  if (!o.deck.empty())
     for (const auto& [id, name] : decks)
-      if (DeckMatches(name, o.deck)) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-    inDeck = "EXISTS (SELECT 1 FROM cards AS c WHERE c.nid = n.id AND (c.did IN (" + ids +
-             ") OR c.odid IN (" + ids + ")))";
-  }
+      if (DeckMatches(name, o.deck)) wanted.insert(id);
+  st = db.Each(
+      "SELECT nid, ord, did, odid FROM cards",
+      [&](sqlite3_stmt* s) {
+        NoteCards& c = cards[sqlite3_column_int64(s, 0)];
+        const int64_t ord = sqlite3_column_int64(s, 1), did = sqlite3_column_int64(s, 2),
+                      odid = sqlite3_column_int64(s, 3);
+        if (ord < c.firstOrd) {
+          c.firstOrd = ord;
+          c.deck = odid != 0 ? odid : did;
+        }
+        c.inDeck = c.inDeck || wanted.contains(did) || wanted.contains(odid);
+      },
+      path);
+  if (!st.ok()) return r.fatal = st, r;
+
   Packer packer(o, MarkupOptions{true, true, o.furigana}, r);
   size_t number = 0;
-  // The deck a note is reported in: its first card's home deck.
-  const std::string notes =
-      "SELECT n.mid, n.flds, (SELECT CASE WHEN c.odid != 0 THEN c.odid ELSE c.did END "
-      "FROM cards AS c WHERE c.nid = n.id ORDER BY c.ord LIMIT 1), " +
-      inDeck + " FROM notes AS n ORDER BY n.id";
   st = db.Each(
-      notes.c_str(),
+      "SELECT mid, flds, id FROM notes ORDER BY id",
       [&](sqlite3_stmt* s) {
         ++number;
         auto type = types.find(sqlite3_column_int64(s, 0));
-        auto deck = decks.find(sqlite3_column_int64(s, 2));
+        auto card = cards.find(sqlite3_column_int64(s, 2));
+        if (!o.deck.empty() && (card == cards.end() || !card->second.inDeck)) return;
+        auto deck = card == cards.end() ? decks.end() : decks.find(card->second.deck);
         Note note;
         note.deck = deck == decks.end() ? std::string() : deck->second;
-        if (sqlite3_column_int(s, 3) == 0) return;
         note.where = "note " + std::to_string(number) +
                      (note.deck.empty() ? std::string() : " (deck " + note.deck + ")");
         std::string flds = Text(s, 1);
