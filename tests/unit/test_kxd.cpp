@@ -1,9 +1,12 @@
 // dovorez-kxd's checks and conversions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "questions/cp932.h"
 #include "questions/questions.h"
 #include "support/test_support.h"
+#include "tools/kxd/deck_import.h"
 #include "tools/kxd/kxd.h"
 
 namespace dovorez {
@@ -1017,6 +1020,106 @@ TEST(KxdUnpack, EveryTextPacksBackToTheSameBytes) {
     const std::string records = Rec(first, "A") + Rec("Q", "#B");
     EXPECT_EQ(kxd::Pack("back.tsv", kxd::Unpack(records).tsv, {}).kxd, records) << first;
   }
+}
+
+}  // namespace
+}  // namespace dovorez
+
+namespace dovorez {
+namespace {
+
+#ifdef _WIN32
+const std::string kSep = "\\";
+#else
+const std::string kSep = "/";
+#endif
+
+std::string Contents(const std::string& path) {
+  Result<std::string> r = DefaultEnv().ReadFile(path);
+  return r.ok() ? r.value() : "(" + r.status().message() + ")";
+}
+
+// A deck chosen in the settings window: a question file named after it in
+// the data folder (made when missing), the same file again for the same
+// deck, never another deck's file or one the user put there.
+TEST(KxdDeckImport, NamedAfterTheDeckNeverOverAnotherDecksFile) {
+  test::ScratchDir dir;
+  std::filesystem::create_directories(dir.path() / "sub");
+  const std::string folder = dir.Name("data") + kSep + "dovorez";
+  const std::string first = dir.Write("日本語.csv", "富士山,3776m\n");
+  const std::string second = dir.Write("sub/日本語.tsv", "山\t川\n");
+
+  kxd::DeckImport r = kxd::ImportDeck(first, folder, DefaultEnv());
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.kxdPath, folder + kSep + "日本語.kxd");
+  EXPECT_EQ(r.questions, 1u);
+  EXPECT_EQ(Contents(r.kxdPath), Rec("富士山", "3776m"));
+
+  r = kxd::ImportDeck(second, folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, folder + kSep + "日本語-2.kxd");
+  EXPECT_EQ(Contents(r.kxdPath), Rec("山", "川"));
+  EXPECT_EQ(Contents(folder + kSep + "日本語.kxd"), Rec("富士山", "3776m"));
+
+  // The first deck changed and chosen again: its own file, brought up to date.
+  dir.Write("日本語.csv", "富士山,3776 m\n");
+  r = kxd::ImportDeck(first, folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, folder + kSep + "日本語.kxd");
+  EXPECT_EQ(Contents(r.kxdPath), Rec("富士山", "3776 m"));
+
+  // A file of that name the user put there is left alone.
+  const std::string mine = folder + kSep + "mine.kxd";
+  ASSERT_TRUE(DefaultEnv().WriteFileAtomically(mine, "my own").ok());
+  r = kxd::ImportDeck(dir.Write("mine.txt", "山\t川\n"), folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, folder + kSep + "mine-2.kxd");
+  EXPECT_EQ(Contents(mine), "my own");
+}
+
+TEST(KxdDeckImport, WhatWasLeftOutOrWhyNothingCameOfTheDeckIsSaid) {
+  test::ScratchDir dir;
+  const std::string folder = dir.Name("data");
+  // No question at all: nothing written, the reasons kept.
+  const std::string empty = dir.Write("空.tsv", "\t答え\n♥\tハート\n");
+  kxd::DeckImport r = kxd::ImportDeck(empty, folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, "");
+  EXPECT_EQ(r.failure, "every note was left out");
+  EXPECT_EQ(r.leftOut, 2u);
+  EXPECT_EQ(r.reasons,
+            (std::vector<std::string>{
+                "line 1: the question is empty; record left out",
+                "line 2: \"♥\" has no code page 932 (Shift_JIS) form; record left out"}));
+  EXPECT_FALSE(DefaultEnv().FileSize(folder + kSep + "空.kxd").ok());
+  const std::string said = kxd::DeckImportMessage(empty, r);
+  EXPECT_EQ(said,
+            "「空.tsv」からは問題を作れませんでした。\n理由: every note was left out\n\n"
+            "入らなかったノート: 2 件\n"
+            "・line 1: the question is empty; record left out\n"
+            "・line 2: \"♥\" has no code page 932 (Shift_JIS) form; record left out\n\n"
+            "問題ファイルの指定は変わりません。");
+  r = kxd::ImportDeck(dir.Name("none.csv"), folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, "");
+  EXPECT_NE(r.failure.find("none.csv"), std::string::npos) << r.failure;
+
+  // More than the saver counts: the first 32,767, the rest counted as left out.
+  std::string rows;
+  for (int i = 0; i < 32770; ++i) rows += "q" + std::to_string(i) + "\ta\n";
+  rows += "\tno question\n";
+  const std::string big = dir.Write("big.tsv", rows);
+  r = kxd::ImportDeck(big, folder, DefaultEnv());
+  EXPECT_EQ(r.questions, 32767u);
+  EXPECT_EQ(r.leftOut, 4u);
+  EXPECT_EQ(DefaultEnv().FileSize(r.kxdPath).value(), 32767u * 351);
+  EXPECT_EQ(
+      kxd::DeckImportMessage(big, r),
+      "「big.tsv」から問題を 32,767 問作りました。\n問題ファイル: " + r.kxdPath +
+          "\n(問題は 32,767 問までです。入らなかった分も下の数に含みます)\n\n"
+          "入らなかったノート: 4 件\n・line 32771: the question is empty; record left out\n・…");
+}
+
+TEST(KxdDeckImport, DecksAreKnownByTheirNames) {
+  for (const char* name : {"a.apkg", "b.COLPKG", "c.txt", "d.Tsv", "e.csv", "/x/日本語.apkg"})
+    EXPECT_TRUE(kxd::IsDeckName(name)) << name;
+  for (const char* name : {"a.kxd", "apkg", "b.apkg.kxd", "c.zip", ""})
+    EXPECT_FALSE(kxd::IsDeckName(name)) << name;
 }
 
 }  // namespace

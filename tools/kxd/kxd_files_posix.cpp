@@ -68,3 +68,18 @@ ConsoleText::ConsoleText() = default;
 ConsoleText::~ConsoleText() = default;
 
 }  // namespace dovorez::kxd
+
+#include <cstdlib>
+
+#include "tools/kxd/deck_import.h"
+
+namespace dovorez::kxd {
+
+std::string DeckFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return std::string(data) + "/dovorez";
+  const char* home = std::getenv("HOME");
+  return std::string(home && home[0] ? home : ".") + "/.local/share/dovorez";
+}
+
+}  // namespace dovorez::kxd

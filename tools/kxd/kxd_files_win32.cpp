@@ -164,3 +164,16 @@ ConsoleText::~ConsoleText() {
 }
 
 }  // namespace dovorez::kxd
+
+#include <cstdlib>
+
+#include "tools/kxd/deck_import.h"
+
+namespace dovorez::kxd {
+
+std::string DeckFolder() {
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  return (local && local[0] ? WideToUtf8(local) : std::string(".")) + "\\DO Vorez";
+}
+
+}  // namespace dovorez::kxd

@@ -2,8 +2,10 @@
 // the settings window "DO Vorez Setting": real Win32 controls built from the
 // layout table at the window's one scale (its monitor's dpi over 96, again
 // when WM_DPICHANGED moves it to another), the pickers showing the model's
-// pictures pixel for pixel and taking the keyboard, and OK and Cancel
-// through the settings model. Every GDI object it makes is owned by a
+// pictures pixel for pixel and taking the keyboard, the open-file dialog
+// (a deck chosen there is converted as dovorez-kxd converts it, while a
+// small window says that work goes on), and OK and Cancel through the
+// settings model. Every GDI object it makes is owned by a
 // scoped handle.
 //
 // Control ids are 100 plus the control's row in the layout table, so a test
@@ -15,9 +17,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "base/env.h"
@@ -30,6 +35,7 @@
 #include "settings_dialog/layout.h"
 #include "settings_dialog/pictures.h"
 #include "settings_dialog/settings_model.h"
+#include "tools/kxd/deck_import.h"
 
 namespace dovorez::win32 {
 
@@ -180,6 +186,67 @@ class Chooser : public FileChooser {
  private:
   HWND owner_;
   HINSTANCE instance_;
+};
+
+struct DestroyWindowHandle {
+  void operator()(HWND h) const { DestroyWindow(h); }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, DestroyWindowHandle>;
+
+// Decks chosen in the open-file dialog, converted on a thread of their own
+// so that the window keeps drawing; past a blink a small window says that
+// the work goes on.
+class Decks : public DeckImporter {
+ public:
+  Decks(HWND owner, HINSTANCE instance, MessageBoxHost& boxes)
+      : owner_(owner), instance_(instance), boxes_(boxes) {}
+  bool IsDeck(const std::string& path) override { return kxd::IsDeckName(path); }
+  std::string Import(const std::string& path) override {
+    kxd::DeckImport result;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      result = kxd::ImportDeck(path, kxd::DeckFolder(), DefaultEnv());
+      done = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    UniqueWindow busy;
+    EnableWindow(owner_, FALSE);
+    while (!done) {
+      if (!busy && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
+        const std::string name = path.substr(path.find_last_of("/\\") + 1);
+        RECT owner{};
+        GetWindowRect(owner_, &owner);
+        busy.reset(CreateWindowExW(WS_EX_DLGMODALFRAME, L"STATIC",
+                                   Utf8ToWide("「" + name + "」から問題を作っています…").c_str(),
+                                   WS_POPUP | WS_CAPTION | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
+                                   owner.left + 20, owner.top + 60, 360, 80, owner_, nullptr,
+                                   instance_, nullptr));
+        if (busy) {
+          SetWindowTextW(busy.get(), Utf8ToWide("「" + name + "」から問題を作っています…").c_str());
+          SendMessageW(busy.get(), WM_SETFONT,
+                       reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        }
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    worker.join();
+    busy.reset();
+    EnableWindow(owner_, TRUE);
+    SetActiveWindow(owner_);
+    boxes_.Show(result.kxdPath.empty() ? BoxStyle::kExclamationOk : BoxStyle::kPlain,
+                kxd::kDeckImportCaption, kxd::DeckImportMessage(path, result));
+    return result.kxdPath;
+  }
+
+ private:
+  HWND owner_;
+  HINSTANCE instance_;
+  MessageBoxHost& boxes_;
 };
 
 class SettingsWindow {
@@ -423,7 +490,8 @@ class SettingsWindow {
       }
     } else if (name == "cmdFileOpen") {
       Chooser chooser(hwnd_, instance_);
-      std::string path = model_->Browse(chooser);
+      Decks decks(hwnd_, instance_, boxes_);
+      std::string path = model_->Browse(chooser, &decks);
       if (!path.empty()) SetWindowTextW(Ctl("txtFilePath"), Utf8ToWide(path).c_str());
     } else if (name == "lstFontList" && code == LBN_SELCHANGE) {
       model_->FontClick(static_cast<int>(SendMessageW(Ctl("lstFontList"), LB_GETCURSEL, 0, 0)));
