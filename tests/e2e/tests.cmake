@@ -11,6 +11,11 @@ if(NOT WIN32)
   # GTK keeps caches for the life of the process; leak reports there are noise.
   set_tests_properties(e2e-linux PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  # A deck chosen in the settings window, then the saver with its questions.
+  add_test(NAME e2e-deck-linux COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/deck_choice_linux.sh
+                                       ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e-deck-linux PROPERTIES LABELS e2e TIMEOUT 200 RUN_SERIAL TRUE
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 if(WIN32)
@@ -25,4 +30,8 @@ if(WIN32)
   # A file dropped on dovorez-kxd.exe in Explorer.
   add_test(NAME e2e-kxd-drop COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/kxd_drop_wine.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e-kxd-drop PROPERTIES LABELS e2e TIMEOUT 200 RUN_SERIAL TRUE)
+  # A deck chosen in the settings window, then the saver with its questions.
+  add_test(NAME e2e-deck-windows COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/deck_choice_wine.sh
+                                         ${CMAKE_BINARY_DIR} ${DOVOREZ_LINUX_BUILD})
+  set_tests_properties(e2e-deck-windows PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

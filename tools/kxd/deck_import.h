@@ -33,6 +33,8 @@ DeckImport ImportDeck(const std::string& deck, const std::string& folder, Env& e
 // What the box after a conversion says, in Japanese.
 std::string DeckImportMessage(const std::string& deck, const DeckImport& result);
 inline constexpr const char* kDeckImportCaption = "問題の取り込み";
+// The title of the small window shown while a large deck is converted.
+inline constexpr const char* kDeckImportBusyCaption = "問題を作っています";
 
 // The user's data folder for question files made of decks:
 // $XDG_DATA_HOME/dovorez (~/.local/share/dovorez) or %LOCALAPPDATA%\DO Vorez.

@@ -288,7 +288,7 @@ class Decks : public DeckImporter {
     while (!done) {
       if (!busy && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
         busy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_title(GTK_WINDOW(busy), kxd::kDeckImportCaption);
+        gtk_window_set_title(GTK_WINDOW(busy), kxd::kDeckImportBusyCaption);
         gtk_window_set_transient_for(GTK_WINDOW(busy), parent_);
         gtk_window_set_modal(GTK_WINDOW(busy), TRUE);
         gtk_window_set_deletable(GTK_WINDOW(busy), FALSE);

@@ -221,11 +221,9 @@ class Decks : public DeckImporter {
                                    WS_POPUP | WS_CAPTION | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
                                    owner.left + 20, owner.top + 60, 360, 80, owner_, nullptr,
                                    instance_, nullptr));
-        if (busy) {
-          SetWindowTextW(busy.get(), Utf8ToWide("「" + name + "」から問題を作っています…").c_str());
+        if (busy)
           SendMessageW(busy.get(), WM_SETFONT,
                        reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
-        }
       }
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
       MSG msg;
