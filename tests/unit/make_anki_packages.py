@@ -11,6 +11,8 @@ Anki writes them, from notes written here (no third-party deck):
   current.colpkg the same collection as a whole-collection package
   many.apkg      the current layout with 3,000 notes: the collection is many
                  times zstd's output buffer
+  large.apkg     the current layout with 50,000 notes of furigana and HTML, as
+                 large as learners' decks come (for the benchmark)
   learner.colpkg (and .apkg) the current layout as a learner's collection
                  holds it: a note whose second card has a deck of its own
                  (日本語::N5), a card in a filtered deck whose home deck is
@@ -210,6 +212,12 @@ def main():
                            ("meta", bytes([0x08, 0x03])), ("media", zstd(b""))]
         package("learner.colpkg", learner_entries)
         package("learner.apkg", learner_entries)
+
+        large = os.path.join(tmp, "large.db")
+        current_collection(large, [(JAPANESE, KANJI, ["漢字[かんじ]の 読[よ]み %d" % n,
+                                                      "かんじのよみ <b>%d</b>" % n, "reading"], 1)
+                                   for n in range(1, 50001)])
+        package("large.apkg", [("collection.anki21b", zstd(read(large)))])
 
         whole = zstd(read(many))
         package("cut.apkg", [("collection.anki21b", whole[:-4])])

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "questions/questions.h"
 #include "support/test_support.h"
 #include "tools/kxd/anki_package.h"
+#include "tools/kxd/deck_import.h"
 
 namespace dovorez {
 namespace {
@@ -215,6 +217,25 @@ TEST(KxdPackage, ReadingGivesBackMemoryAndDescriptors) {
   EXPECT_EQ(test::OpenDescriptors(), descriptors);
 }
 #endif
+
+}  // namespace
+}  // namespace dovorez
+
+namespace dovorez {
+namespace {
+
+// The settings window converts a deck on a thread of its own: the largest
+// learners' decks (50,000 notes, more than the saver counts) too.
+TEST(KxdPackage, ALargeDeckConvertsOnAThreadOfItsOwn) {
+  test::ScratchDir dir;
+  kxd::DeckImport r;
+  std::thread worker(
+      [&] { r = kxd::ImportDeck(kDir + "/large.apkg", dir.Name("data"), DefaultEnv()); });
+  worker.join();
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.questions, 32767u);
+  EXPECT_EQ(r.leftOut, 50000u - 32767u);
+}
 
 }  // namespace
 }  // namespace dovorez

@@ -12,7 +12,7 @@ if(DOVOREZ_ANKI_LIBRARIES)
   set(anki_packages ${anki_dir}/legacy.apkg ${anki_dir}/anki21.apkg ${anki_dir}/current.apkg
                     ${anki_dir}/current.colpkg ${anki_dir}/many.apkg ${anki_dir}/cut.apkg
                     ${anki_dir}/empty.apkg ${anki_dir}/short.apkg ${anki_dir}/orphan.apkg
-                    ${anki_dir}/learner.apkg ${anki_dir}/learner.colpkg)
+                    ${anki_dir}/learner.apkg ${anki_dir}/learner.colpkg ${anki_dir}/large.apkg)
   add_custom_command(
     OUTPUT ${anki_packages}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/unit/make_anki_packages.py ${anki_dir}

@@ -3,8 +3,8 @@
 // layout table at the window's one scale (its monitor's dpi over 96, again
 // when WM_DPICHANGED moves it to another), the pickers showing the model's
 // pictures pixel for pixel and taking the keyboard, the open-file dialog
-// (a deck chosen there is converted as dovorez-kxd converts it, while a
-// small window says that work goes on), and OK and Cancel through the
+// (a deck chosen there is converted as dovorez-kxd converts it, while the
+// caption says that work goes on), and OK and Cancel through the
 // settings model. Every GDI object it makes is owned by a
 // scoped handle.
 //
@@ -188,18 +188,12 @@ class Chooser : public FileChooser {
   HINSTANCE instance_;
 };
 
-struct DestroyWindowHandle {
-  void operator()(HWND h) const { DestroyWindow(h); }
-};
-using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, DestroyWindowHandle>;
-
 // Decks chosen in the open-file dialog, converted on a thread of their own
-// so that the window keeps drawing; past a blink a small window says that
-// the work goes on.
+// so that the window keeps drawing; past a blink its caption says that the
+// work goes on.
 class Decks : public DeckImporter {
  public:
-  Decks(HWND owner, HINSTANCE instance, MessageBoxHost& boxes)
-      : owner_(owner), instance_(instance), boxes_(boxes) {}
+  Decks(HWND owner, MessageBoxHost& boxes) : owner_(owner), boxes_(boxes) {}
   bool IsDeck(const std::string& path) override { return kxd::IsDeckName(path); }
   std::string Import(const std::string& path) override {
     kxd::DeckImport result;
@@ -209,21 +203,18 @@ class Decks : public DeckImporter {
       done = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    UniqueWindow busy;
+    bool busyShown = false;
     EnableWindow(owner_, FALSE);
     while (!done) {
-      if (!busy && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
+      if (!busyShown && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
+        // The window's caption says that the work goes on, with the
+        // waiting pointer over it.
         const std::string name = path.substr(path.find_last_of("/\\") + 1);
-        RECT owner{};
-        GetWindowRect(owner_, &owner);
-        busy.reset(CreateWindowExW(WS_EX_DLGMODALFRAME, L"STATIC",
-                                   Utf8ToWide("「" + name + "」から問題を作っています…").c_str(),
-                                   WS_POPUP | WS_CAPTION | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
-                                   owner.left + 20, owner.top + 60, 360, 80, owner_, nullptr,
-                                   instance_, nullptr));
-        if (busy)
-          SendMessageW(busy.get(), WM_SETFONT,
-                       reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        SetWindowTextW(owner_, Utf8ToWide(std::string(kSettingCaption) + " - 「" + name +
+                                          "」から問題を作っています…")
+                                   .c_str());
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        busyShown = true;
       }
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
       MSG msg;
@@ -233,7 +224,10 @@ class Decks : public DeckImporter {
       }
     }
     worker.join();
-    busy.reset();
+    if (busyShown) {
+      SetWindowTextW(owner_, Utf8ToWide(kSettingCaption).c_str());
+      SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    }
     EnableWindow(owner_, TRUE);
     SetActiveWindow(owner_);
     boxes_.Show(result.kxdPath.empty() ? BoxStyle::kExclamationOk : BoxStyle::kPlain,
@@ -243,7 +237,6 @@ class Decks : public DeckImporter {
 
  private:
   HWND owner_;
-  HINSTANCE instance_;
   MessageBoxHost& boxes_;
 };
 
@@ -488,7 +481,7 @@ class SettingsWindow {
       }
     } else if (name == "cmdFileOpen") {
       Chooser chooser(hwnd_, instance_);
-      Decks decks(hwnd_, instance_, boxes_);
+      Decks decks(hwnd_, boxes_);
       std::string path = model_->Browse(chooser, &decks);
       if (!path.empty()) SetWindowTextW(Ctl("txtFilePath"), Utf8ToWide(path).c_str());
     } else if (name == "lstFontList" && code == LBN_SELCHANGE) {
