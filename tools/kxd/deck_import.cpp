@@ -1,7 +1,9 @@
 #include "tools/kxd/deck_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <memory>
 
 #include "tools/kxd/anki_package.h"
 #include "tools/kxd/kxd.h"

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/posix_handles.h"
+#include "tools/kxd/deck_import.h"
 #include "tools/kxd/kxd_files.h"
 
 namespace dovorez::kxd {
@@ -67,14 +69,7 @@ struct ConsoleText::Streams {};
 ConsoleText::ConsoleText() = default;
 ConsoleText::~ConsoleText() = default;
 
-}  // namespace dovorez::kxd
-
-#include <cstdlib>
-
-#include "tools/kxd/deck_import.h"
-
-namespace dovorez::kxd {
-
+// The data folder of decks made into question files.
 std::string DeckFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && data[0] == '/') return std::string(data) + "/dovorez";

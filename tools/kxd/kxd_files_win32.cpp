@@ -5,12 +5,14 @@
 
 #include <conio.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 
 #include "base/utf8.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_status.h"
+#include "tools/kxd/deck_import.h"
 #include "tools/kxd/kxd_files.h"
 
 namespace dovorez::kxd {
@@ -163,14 +165,7 @@ ConsoleText::~ConsoleText() {
   }
 }
 
-}  // namespace dovorez::kxd
-
-#include <cstdlib>
-
-#include "tools/kxd/deck_import.h"
-
-namespace dovorez::kxd {
-
+// The data folder of decks made into question files.
 std::string DeckFolder() {
   const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
   return (local && local[0] ? WideToUtf8(local) : std::string(".")) + "\\DO Vorez";
