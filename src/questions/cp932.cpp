@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "base/utf8.h"
@@ -46,9 +47,14 @@ const DecodeTable& Table() {
 
 // The form of a character outside ASCII (ASCII is itself, and its callers
 // take it directly); empty when it has none. Asking the platform converter
-// per character is slow; each thread keeps the answers it has had.
+// per character is slow; the answers are kept for the process, shared by its
+// threads. (A cache per thread is destroyed when its thread ends, and
+// mingw-w64's static runtime corrupts its heap doing that: the settings
+// window converts decks on a thread of their own.)
 const std::string& EncodeCached(char32_t cp) {
-  thread_local std::unordered_map<char32_t, std::string> cache;
+  static std::mutex mu;
+  static std::unordered_map<char32_t, std::string> cache;
+  std::lock_guard<std::mutex> lock(mu);
   auto it = cache.find(cp);
   if (it != cache.end()) return it->second;
   std::string bytes;

@@ -27,12 +27,20 @@ OpenFileRequest MakeOpenFileRequest(const std::string& questionFile,
   return r;
 }
 
+FilterPair DeckFilter() {
+  return {"Ankiﾃﾞｯｷ・表 (*.apkg;*.colpkg;*.txt;*.tsv;*.csv)", "*.apkg;*.colpkg;*.txt;*.tsv;*.csv"};
+}
+
 std::string BrowseQuestionFile(FileChooser& chooser, Env& env, Messages& messages,
-                               const OpenFileRequest& request) {
+                               const OpenFileRequest& request, DeckImporter* decks) {
+  OpenFileRequest asked = request;
+  if (decks)
+    asked.filters.insert(asked.filters.begin() + (asked.filters.empty() ? 0 : 1), DeckFilter());
   for (;;) {
-    std::optional<std::string> picked = chooser.Ask(request);
+    std::optional<std::string> picked = chooser.Ask(asked);
     if (!picked) return {};
     std::string chosen = TrimNull(*picked);
+    if (decks && !chosen.empty() && decks->IsDeck(chosen)) return decks->Import(chosen);
     Result<uint64_t> size = env.FileSize(chosen);
     if (!chosen.empty() && size.ok() && AcceptableQuestionFileSize(size.value())) return chosen;
     messages.ShowMessage(1, kStrFileError, kStrFileUnusable, kStrRetry);

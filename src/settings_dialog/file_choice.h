@@ -39,9 +39,26 @@ class FileChooser {
   virtual std::optional<std::string> Ask(const OpenFileRequest& request) = 0;
 };
 
+// The decks learners have (Anki packages, Anki's text export, spreadsheets)
+// made into question files, where the program has the packer.
+class DeckImporter {
+ public:
+  virtual ~DeckImporter() = default;
+  // Whether the file is a deck to convert rather than a question file.
+  virtual bool IsDeck(const std::string& path) = 0;
+  // Converts the deck and says in a box how it went: the question file it
+  // made, or empty when none came of it (the box said why).
+  virtual std::string Import(const std::string& path) = 0;
+};
+
+// The open-file dialog's pair for decks, offered after the question files'.
+FilterPair DeckFilter();
+
 // Asks until a file of an acceptable size is chosen (returned) or the user
-// cancels (empty). Each refusal shows the "使用出来ません" box.
+// cancels (empty). Each refusal shows the "使用出来ません" box. With `decks`,
+// the dialog also offers decks; a chosen deck is converted, and its question
+// file returned (empty when it gave none: the text box stays as it is).
 std::string BrowseQuestionFile(FileChooser& chooser, Env& env, Messages& messages,
-                               const OpenFileRequest& request);
+                               const OpenFileRequest& request, DeckImporter* decks = nullptr);
 
 }  // namespace dovorez

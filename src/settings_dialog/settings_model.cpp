@@ -105,9 +105,9 @@ void SettingsModel::FontClick(int entry) {
   sampleFace_ = fonts_.entries[static_cast<size_t>(entry)];
 }
 
-std::string SettingsModel::Browse(FileChooser& chooser) {
+std::string SettingsModel::Browse(FileChooser& chooser, DeckImporter* decks) {
   return BrowseQuestionFile(chooser, env_, messages_,
-                            MakeOpenFileRequest(g_.settings.questionFile, g_.programFolder));
+                            MakeOpenFileRequest(g_.settings.questionFile, g_.programFolder), decks);
 }
 
 SettingsModel::OkOutcome SettingsModel::Ok(const std::string& typedPath) {

@@ -45,7 +45,7 @@ class SettingsModel {
   void SizeClick(int index);
   void FontClick(int entry);
   // The browse button: the path for the text box, or empty to leave it.
-  std::string Browse(FileChooser& chooser);
+  std::string Browse(FileChooser& chooser, DeckImporter* decks = nullptr);
 
   enum class OkOutcome { kRefused, kSaved, kSaveFailed };
   // kRefused: the missing-file box was shown; focus back to the path box.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A file dropped on dovorez-kxd.exe, under Wine in Xvfb: Explorer starts the
 # program with the file's full path in a console window of its own. The file
-# is packed beside itself, the window shows what was done (screenshot kept
-# with DOVOREZ_KEEP=1) and stays until a key is pressed.
+# (a spreadsheet, a text export or an Anki package) is packed beside itself,
+# the window shows what was done (screenshot kept with DOVOREZ_KEEP=1) and
+# stays until a key is pressed.
 # usage: kxd_drop_wine.sh WINDOWS_BUILD_DIR
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -31,8 +32,16 @@ wineserver -p >/dev/null 2>&1
 mkdir "$WORK/files"
 printf '問題,答え\r\n"日本の首都は？",東京\r\n' | iconv -f UTF-8 -t CP932 >"$WORK/files/テスト.csv"
 printf 'question\tanswer\n日本一高い山は？\t富士山\n' >"$WORK/files/한국어 😀.tsv"
+# A learner's Anki collection (tests/unit/make_anki_packages.py): six notes
+# pack; three are left out and said, so the tool ends with status 1.
+cp "$1/test-data/anki/learner.apkg" "$WORK/files/日本語デッキ.apkg"
 
-for name in "テスト.csv" "한국어 😀.tsv"; do
+for name in "テスト.csv" "한국어 😀.tsv" "日本語デッキ.apkg"; do
+  case $name in
+    テ*) size=351 question=日本の首都は？ status=0 ;;
+    한*) size=351 question=日本一高い山は？ status=0 ;;
+    *) size=2106 question=食べる status=1 ;;
+  esac
   stem=${name%.*}
   out="$WORK/files/$stem.kxd"
   winpath="Z:$(echo "$WORK/files/$name" | tr / '\\')"
@@ -41,8 +50,9 @@ for name in "テスト.csv" "한국어 😀.tsv"; do
   STARTER=$!
   end=$(($(now_ms) + 20000))
   while [ ! -s "$out" ] && [ "$(now_ms)" -lt $end ]; do sleep 0.1; done
-  [ "$(stat -c %s "$out" 2>/dev/null)" = 351 ] && ok "$name dropped: $stem.kxd written beside it" \
-    || bad "$name dropped: no $stem.kxd of one record"
+  # Whole once its size is there (it is written under a temporary name).
+  [ "$(stat -c %s "$out" 2>/dev/null)" = $size ] && ok "$name dropped: $stem.kxd written beside it" \
+    || bad "$name dropped: no $stem.kxd of $((size / 351)) records"
   W=$(wait_window ".*dovorez-kxd.*" 10)
   sleep 1
   if [ -n "$W" ] && alive "$STARTER"; then
@@ -56,14 +66,13 @@ for name in "テスト.csv" "한국어 😀.tsv"; do
   if wait_exit "$STARTER" 5000; then
     wait "$STARTER"
     rc=$?
-    [ $rc = 0 ] && ok "$name dropped: a key closes it (exit 0)" || bad "$name: exit $rc"
+    [ $rc = $status ] && ok "$name dropped: a key closes it (exit $status)" || bad "$name: exit $rc"
   else
     bad "$name dropped: still open after a key"
   fi
   STARTER=
-  cmp -s <(head -c 288 "$out" | iconv -f CP932 -t UTF-8 | sed 's/ *$//') \
-    <(case $name in テ*) printf '日本の首都は？' ;; *) printf '日本一高い山は？' ;; esac) \
-    && ok "$name dropped: the header row is left out and the question packed" \
+  cmp -s <(head -c 288 "$out" | iconv -f CP932 -t UTF-8 | sed 's/ *$//') <(printf '%s' "$question") \
+    && ok "$name dropped: the first question is $question" \
     || bad "$name dropped: wrong first record"
 done
 

@@ -22,6 +22,11 @@ if(NOT WIN32)
   add_test(NAME e2e-wayland COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/wayland_e2e.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e-wayland PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  # A deck chosen in the settings window, then the saver with its questions.
+  add_test(NAME e2e-deck-linux COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/deck_choice_linux.sh
+                                       ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e-deck-linux PROPERTIES LABELS e2e TIMEOUT 200 RUN_SERIAL TRUE
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 if(WIN32)
@@ -36,6 +41,10 @@ if(WIN32)
   # A file dropped on dovorez-kxd.exe in Explorer.
   add_test(NAME e2e-kxd-drop COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/kxd_drop_wine.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e-kxd-drop PROPERTIES LABELS e2e TIMEOUT 200 RUN_SERIAL TRUE)
+  # A deck chosen in the settings window, then the saver with its questions.
+  add_test(NAME e2e-deck-windows COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/deck_choice_wine.sh
+                                         ${CMAKE_BINARY_DIR} ${DOVOREZ_LINUX_BUILD})
+  set_tests_properties(e2e-deck-windows PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
 
 # The real full-screen window's screen held to the plain algorithm's.

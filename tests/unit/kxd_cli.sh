@@ -111,7 +111,7 @@ mkdir -p sub.d
 for pair in sub.d/q.tsv:sub.d/q.kxd sub.d/.hidden:sub.d/.hidden.kxd sub.d/noext:sub.d/noext.kxd \
   .hidden:.hidden.kxd q.csv:q.kxd; do
   in=${pair%%:*} want=${pair#*:}
-  if [[ "$in" == *.csv ]]; then printf '山,川\n' >"$in"; else printf '山\t川\n' >"$in"; fi
+  if [[ $in == *.csv ]]; then printf '山,川\n' >"$in"; else printf '山\t川\n' >"$in"; fi
   kxd "$in"
   expect 0 "$want: 1 record (input" "dropped $in"
   [[ -e "$want" ]] && ok || fail "dropped $in: $want not written"
@@ -141,14 +141,16 @@ printf '\n' | dd of=lf.kxd bs=1 seek=300 conv=notrunc 2>/dev/null
 printf 'x\ry' | dd of=lf.kxd bs=1 seek=310 conv=notrunc 2>/dev/null
 kxd check lf.kxd
 expect 0 "the saver chooses from 1 record." "a lone LF and CR in a field"
-# The separator is guessed from the whole first line, its first character too.
+# The separator is guessed from the whole first line, its first character too
+# (that line's empty question is left out).
 printf ',x\nq,a\n' >lead.txt
 kxd pack lead.txt lead.kxd
+expect 1 "line 1: the question is empty; record left out" "a first line that starts with the separator"
 kxd dump lead.kxd
-expect 0 "1	q	a" "a first line that starts with the separator"
+expect 0 "0	q	a" "a first line that starts with the separator: dump"
 # Column numbers from 1 to 1000; a field is named or numbered from 1.
 kxd pack cols.tsv --question-column 1 --answer-column 1000 wide.kxd
-expect 0 "wide.kxd: 1 record" "column 1000 of a three-column file (an empty answer)"
+expect 1 "line 1: the answer is empty; record left out" "column 1000 of a three-column file"
 for bad in "--question-column 0" "--answer-column 1001" "--question-field 0" "--answer-field 0"; do
   kxd pack cols.tsv $bad bad.kxd
   expect 2 "${bad%% *} takes" "$bad"
@@ -288,15 +290,10 @@ kxd unpack bad.kxd
 expect 1 "4 bytes after the last CR LF" "unpack of trailing text"
 
 # ---- packages ----
-# refused_package FILE TEXT WHAT: packing FILE into deck.kxd fails with TEXT
-# (Windows builds read no packages at all and say so).
+# refused_package FILE TEXT WHAT: packing FILE into deck.kxd fails with TEXT.
 refused_package() {
   kxd pack "$1" deck.kxd
-  if ((windows)); then
-    expect 1 "cannot read Anki packages" "$3 on Windows"
-  else
-    expect 1 "$2" "$3"
-  fi
+  expect 1 "$2" "$3"
 }
 printf 'PK\003\004 not really a zip' >deck.apkg
 refused_package deck.apkg "not an Anki package" "broken package"
@@ -307,9 +304,10 @@ refused_package text.apkg "text.apkg: not an Anki package (Not a zip archive)" "
 cp deck.apkg deck.bin
 refused_package deck.bin "not an Anki package" "package named .bin"
 # A zip that says its collection is 5 GiB (zip64 sizes over a few real bytes)
-# is refused before memory is taken for it: the tool runs in 1 GB of address
-# space (not under the sanitizers, which reserve far more).
-if ((!windows)) && [[ -z "${DOVOREZ_SANITIZED:-}" ]]; then
+# is refused before memory is taken for it: the Linux tool runs in 1 GB of
+# address space (not under the sanitizers, which reserve far more; nor under
+# Wine, which needs more for itself).
+if [[ -z "${DOVOREZ_SANITIZED:-}" ]]; then
   python3 -c '
 import struct, zlib
 data = b"SQLite format 3\0"
@@ -324,9 +322,40 @@ central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 45, 45, 0, 8, 0, 0, crc,
                       0xFFFFFFFF, len(name), len(extra), 0, 0, 0, 0, 0) + name + extra
 end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(local), 0)
 open("huge.apkg", "wb").write(local + central + end)'
-  out=$( (ulimit -v 1000000 && "${cmd[@]}" pack huge.apkg huge.kxd) 2>&1 </dev/null)
+  limit=1000000
+  ((windows)) && limit=unlimited
+  out=$( (ulimit -v $limit && "${cmd[@]}" pack huge.apkg huge.kxd) 2>&1 </dev/null)
   rc=$?
   expect 1 "huge.apkg: its collection cannot be read from the zip" "package claiming 5 GiB"
+fi
+
+# Packages of every layout, named in any script, give the same bytes from the
+# Linux tool and the Windows one (the digests are the same on both), packed
+# by name or dropped on the program (beside themselves).
+if [[ -n "${DOVOREZ_ANKI_PACKAGES:-}" ]]; then
+  while read -r name options digest; do
+    [[ $options == - ]] && options=
+    cp "$DOVOREZ_ANKI_PACKAGES/$name" "デッキ $name"
+    rm -f "デッキ.kxd"
+    # shellcheck disable=SC2086 # the words of $options are the arguments
+    kxd pack $options "デッキ $name" "デッキ.kxd"
+    got=$(sha256sum "デッキ.kxd" 2>/dev/null | cut -c1-16)
+    [[ $got == "$digest" ]] && ok || fail "$name $options packs to $got, not $digest: $out"
+    if [[ -z $options ]]; then
+      kxd "デッキ $name"
+      got=$(sha256sum "デッキ ${name%.*}.kxd" 2>/dev/null | cut -c1-16)
+      [[ $got == "$digest" ]] && ok || fail "$name dropped: packs to $got beside itself: $out"
+    fi
+  done <<'END'
+legacy.apkg - 69611d594d1e3785
+anki21.apkg - 69611d594d1e3785
+current.apkg - 69611d594d1e3785
+current.colpkg - 69611d594d1e3785
+many.apkg - 8df942a25b80baab
+learner.colpkg - f5928eedeba99f0a
+learner.apkg --deck=日本語::n5 40ba5011ae4d5dd3
+current.colpkg --furigana=kana fa2461a8ccc2f6da
+END
 fi
 
 # ---- memory: the input is read in pieces (not measured under the

@@ -11,6 +11,13 @@ Anki writes them, from notes written here (no third-party deck):
   current.colpkg the same collection as a whole-collection package
   many.apkg      the current layout with 3,000 notes: the collection is many
                  times zstd's output buffer
+  large.apkg     the current layout with 50,000 notes of furigana and HTML, as
+                 large as learners' decks come (for the benchmark)
+  learner.colpkg (and .apkg) the current layout as a learner's collection
+                 holds it: a note whose second card has a deck of its own
+                 (日本語::N5), a card in a filtered deck whose home deck is
+                 日本語::N5, an empty front and back, and text typed on macOS
+                 (〜 U+301C and the other forms strict Shift_JIS tables give)
   damaged packages, each wrong in one way:
     cut.apkg     the zstd stream of many.apkg's collection ends before its
                  checksum: every block is whole, the frame is not
@@ -59,6 +66,25 @@ NOTES = [
     (BASIC, GEOGRAPHY, ["<div>北海道の\n道庁所在地は？</div>", "札幌市"], 1),
 ]
 
+N5, N4, FILTERED = 3001, 3002, 3003
+LEARNER_DECKS = [(DEFAULT, ["Default"]), (N5, ["日本語", "N5"]), (N4, ["日本語", "N4"]),
+                 (FILTERED, ["Filtered Deck 1"])]
+# (note type, deck, fields, cards as (did, odid) per template)
+LEARNER_NOTES = [
+    (BASIC, N5, ["食べる", "to eat"], 1),
+    # Its first card in Default, its second (reverse) card moved to 日本語::N5.
+    (BASIC, DEFAULT, ["飲む", "to drink"], [(DEFAULT, 0), (N5, 0)]),
+    # Its only card in a filtered deck; its home deck is 日本語::N5.
+    (BASIC, N5, ["見る", "to see"], [(FILTERED, N5)]),
+    (BASIC, N4, ["〜について", "about 〜"], 1),
+    # Nothing to ask, nothing to answer: Anki makes no card of an empty front.
+    (BASIC, N5, ["", "empty front"], 0),
+    (BASIC, N5, ["empty back", ""], 1),
+    (BASIC, N4, ["‖−¢£¬—", "記号"], 1),
+    (BASIC, N4, ["♥", "heart"], 1),
+    (BASIC, DEFAULT, ["行く", "to go"], 1),
+]
+
 UPDATE_NOTE = "Please update to the latest Anki version, then import the .colpkg/.apkg file again."
 
 
@@ -87,7 +113,7 @@ def legacy_collection(path, notes, types=NOTE_TYPES):
     db.close()
 
 
-def current_collection(path, notes=NOTES):
+def current_collection(path, notes=NOTES, decks=DECKS):
     db = sqlite3.connect(path)
     db.executescript("""
         CREATE TABLE col (id integer primary key, crt integer, mod integer, scm integer,
@@ -115,7 +141,7 @@ def current_collection(path, notes=NOTES):
         # Stored out of order on purpose: the order is `ord`, not the rows'.
         for o, f in reversed(list(enumerate(fields))):
             db.execute("INSERT INTO fields VALUES (?, ?, ?, x'')", (i, o, f))
-    for i, levels in DECKS:
+    for i, levels in decks:
         db.execute("INSERT INTO decks VALUES (?, ?, 0, 0, x'', x'')", (i, "\x1f".join(levels)))
     add_notes(db, notes)
     db.commit()
@@ -125,13 +151,17 @@ def current_collection(path, notes=NOTES):
 
 
 def add_notes(db, notes):
+    """cards: a number of cards all in the note's deck, or a list of
+    (did, odid) per card, in template order."""
     card = 1
     for n, (mid, did, fields, cards) in enumerate(notes, start=1):
         db.execute("INSERT INTO notes VALUES (?, ?, ?, 0, 0, '', ?, ?, 0, 0, '')",
                    (1000 + n, "guid%d" % n, mid, "\x1f".join(fields), fields[0]))
-        for o in range(cards):
+        if isinstance(cards, int):
+            cards = [(did, 0)] * cards
+        for o, (card_deck, home_deck) in enumerate(cards):
             db.execute("INSERT INTO cards VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,"
-                       " 0, 0, '')", (card, 1000 + n, did, o))
+                       " ?, 0, '')", (card, 1000 + n, card_deck, o, home_deck))
             card += 1
 
 
@@ -174,6 +204,20 @@ def main():
         current_collection(many, [(BASIC, GEOGRAPHY, ["問%d" % n, "答%d" % n], 1)
                                   for n in range(1, 3001)])
         package("many.apkg", [("collection.anki21b", zstd(read(many)))])
+
+        learner = os.path.join(tmp, "learner.db")
+        current_collection(learner, LEARNER_NOTES, LEARNER_DECKS)
+        learner_entries = [("collection.anki2", read(update)),
+                           ("collection.anki21b", zstd(read(learner))),
+                           ("meta", bytes([0x08, 0x03])), ("media", zstd(b""))]
+        package("learner.colpkg", learner_entries)
+        package("learner.apkg", learner_entries)
+
+        large = os.path.join(tmp, "large.db")
+        current_collection(large, [(JAPANESE, KANJI, ["漢字[かんじ]の 読[よ]み %d" % n,
+                                                      "かんじのよみ <b>%d</b>" % n, "reading"], 1)
+                                   for n in range(1, 50001)])
+        package("large.apkg", [("collection.anki21b", zstd(read(large)))])
 
         whole = zstd(read(many))
         package("cut.apkg", [("collection.anki21b", whole[:-4])])

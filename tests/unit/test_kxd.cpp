@@ -1,9 +1,12 @@
 // dovorez-kxd's checks and conversions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "questions/cp932.h"
 #include "questions/questions.h"
 #include "support/test_support.h"
+#include "tools/kxd/deck_import.h"
 #include "tools/kxd/kxd.h"
 
 namespace dovorez {
@@ -207,12 +210,13 @@ TEST(KxdPack, AFieldOrDeckThatIsNotThereIsNamed) {
   EXPECT_EQ(p.records, 0u);
 }
 
-// An answer that is only a character reference to a tab is blank as written
-// (a question without an answer), not emptied by removing markup.
+// An answer that is only a character reference to a tab is blank as written,
+// not emptied by removing markup.
 TEST(KxdPack, AReferenceToATabIsBlankAsWritten) {
   kxd::PackResult p = kxd::Pack("q.txt", "#separator:tab\n#html:true\nQ\t&#9;\n", {});
-  EXPECT_EQ(p.records, 1u);
-  EXPECT_TRUE(p.errors.empty()) << p.errors[0];
+  EXPECT_EQ(p.records, 0u);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0], "line 3: the answer is empty; record left out");
 }
 
 // A column named with digits is found by its name up to five digits (a
@@ -586,6 +590,103 @@ std::vector<std::pair<std::string, std::string>> Records(const std::string& kxd)
   return out;
 }
 
+// A record with nothing to ask or nothing to answer is left out and said, in
+// every kind of input: a question the sign shows blank is no question.
+TEST(KxdPack, AnEmptyQuestionOrAnswerIsLeftOutAndReported) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"q.tsv", "\t答え\n問\t\n問\t答\n",
+       "line 1: the question is empty; record left out\n"
+       "line 2: the answer is empty; record left out\n"},
+      {"q.csv", "\"\",答え\n\" \",答え\n問,\"\t\"\n問,答\n",
+       "line 1: the question is empty; record left out\n"
+       "line 2: the question is empty; record left out\n"
+       "line 3: the answer is empty; record left out\n"},
+      // Excel's Shift_JIS CSV.
+      {"q.csv", cp932::Encode(",答え\r\n問,答\r\n"),
+       "line 1: the question is empty; record left out\n"},
+      // Anki's export: as stored, before markup is removed, and after.
+      {"deck.txt", "#separator:tab\n#html:true\n\t答え\n<img src=\"a.png\">\t絵\n問\t答\n",
+       "line 3: the question is empty; record left out\n"
+       "line 4: the question is empty once its markup is removed (a picture or a sound only?); "
+       "record left out\n"},
+  };
+  for (const Case& c : cases) {
+    kxd::PackResult p = kxd::Pack(c.name, c.text, {});
+    std::string errors;
+    for (const auto& e : p.errors) errors += e + "\n";
+    EXPECT_EQ(errors, c.errors) << c.text;
+    EXPECT_EQ(p.kxd, Rec("問", "答")) << c.text;
+  }
+}
+
+// Text typed on macOS and iOS, and many shared decks, hold the characters
+// strict Shift_JIS tables give; they are written as Windows writes them, in
+// spreadsheets and Anki's export alike. What has no form at all stays out.
+TEST(KxdPack, StrictShiftJisFormsAreWrittenAsWindowsWritesThem) {
+  const std::string marks = "\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\x81\x5c";
+  for (const char* name : {"q.tsv", "q.csv", "deck.txt"}) {
+    const bool anki = std::string(name) == "deck.txt";
+    const char sep = std::string(name) == "q.csv" ? ',' : '\t';
+    std::string text = anki ? "#separator:tab\n#html:true\n" : "";
+    for (const char* q : {"〜‖−¢£¬—", "♥", "😀", "𠮟る", "〜について"})
+      text += std::string(q) + sep + "答" + "\n";
+    kxd::PackResult p = kxd::Pack(name, text, {});
+    ASSERT_EQ(p.records, 2u) << name;
+    EXPECT_EQ(p.kxd.substr(0, 14), marks) << name;
+    EXPECT_EQ(p.kxd.substr(351, 10), "\x81\x60\x82\xc9\x82\xc2\x82\xa2\x82\xc4") << name;
+    // Read back as code page 932 reads it.
+    EXPECT_EQ(Records(p.kxd)[0].first, "～∥－￠￡￢―") << name;
+    ASSERT_EQ(p.errors.size(), 3u) << name;
+    const size_t first = anki ? 4 : 2;
+    EXPECT_EQ(p.errors[0], "line " + std::to_string(first) +
+                               ": \"♥\" has no code page 932 (Shift_JIS) form; record left out");
+    EXPECT_NE(p.errors[1].find("\"😀\" has no code page 932"), std::string::npos) << p.errors[1];
+    EXPECT_NE(p.errors[2].find("\"𠮟\" has no code page 932"), std::string::npos) << p.errors[2];
+  }
+  // Cut to fit, a wave dash counts as the two bytes it is written as.
+  kxd::PackOptions o;
+  o.shorten = true;
+  kxd::PackResult p = kxd::Pack("q.tsv",
+                                std::string("問\t") +
+                                    "〜〜〜〜〜〜〜〜〜〜〜〜〜〜〜〜〜〜〜〜"
+                                    "〜〜〜〜〜〜〜〜〜〜〜\n",
+                                o);
+  ASSERT_EQ(p.records, 1u);
+  EXPECT_EQ(Records(p.kxd)[0].second,
+            "～～～～～～～～～～～～～～～～～～～～～～～～～～～～～…");
+}
+
+// Deck names compare as Anki compares them, without regard to letter case,
+// in Latin and the other scripts with capitals; a deck holds its subdecks.
+TEST(KxdPack, DecksOfAnExportCompareWithoutLetterCase) {
+  const std::string text =
+      "#separator:tab\n#deck column:3\n"
+      "q1\ta1\tJapanese::N5\nq2\ta2\tJapanese::N4\nq3\ta3\tJapaneseX\n"
+      "q4\ta4\tFrançais::Verbes\nq5\ta5\tΕλληνικά\nq6\ta6\tРусский\n";
+  struct Case {
+    std::string deck;
+    std::vector<std::string> questions;
+  };
+  const Case cases[] = {
+      {"japanese", {"q1", "q2"}}, {"JAPANESE::n5", {"q1"}}, {"japanesex", {"q3"}},
+      {"FRANÇAIS", {"q4"}},       {"ελληνικά", {"q5"}},     {"РУССКИЙ", {"q6"}},
+      {"Japanese::N", {}},
+  };
+  for (const Case& c : cases) {
+    kxd::PackOptions o;
+    o.deck = c.deck;
+    kxd::PackResult p = kxd::Pack("deck.txt", text, o);
+    std::vector<std::string> questions;
+    for (const auto& [q, a] : Records(p.kxd)) questions.push_back(q);
+    EXPECT_EQ(questions, c.questions) << c.deck << " " << p.fatal.message();
+  }
+}
+
 std::string AllOf(const std::vector<std::string>& lines) {
   std::string all;
   for (const auto& l : lines) all += l + "\n";
@@ -775,8 +876,11 @@ TEST(KxdPack, AnkiExportHeadersChooseTheNotesFields) {
   o.questionField = "2";
   o.answerField = "1";
   p = kxd::Pack("deck.txt", kAnkiExport, o);
-  // A cloze outside the question field shows as its text.
-  EXPECT_EQ(Records(p.kxd), (R{{"富士山", "日本一の山は？"}, {"", "東京は日本の首都"}}));
+  // A cloze outside the question field shows as its text; the cloze note's
+  // empty second field is no question.
+  EXPECT_EQ(Records(p.kxd), (R{{"富士山", "日本一の山は？"}}));
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0], "line 9: the question is empty; record left out");
 }
 
 TEST(KxdPack, HeaderLinesEndAtTheFirstLineThatIsNone) {
@@ -949,7 +1053,7 @@ TEST(KxdPack, PiecesOfAnyLengthPackAlike) {
   const std::string inputs[] = {
       std::string(kAnkiExport),
       cp932::Encode("\"ソ\"\"表\"\"\",\"能\r\n力\"\r\n予定,表\r\n"),
-      "\xEF\xBB\xBF問題\t答え\r\nQ\t\"a\rb\"\r\n",
+      "\xEF\xBB\xBF問題,答え\r\nQ,\"a\rb\"\r\n",
       // Header lines are looked for in the first 64 KiB, however it arrives:
       // this one ends 43 bytes after.
       "#separator:tab\n#tags:" + std::string(65558, 'x') + "\nQ\tA\n",
@@ -1094,6 +1198,106 @@ TEST(KxdMarkup, AFieldIsReadOnlyWithinItsBounds) {
       EXPECT_EQ(kxd::FieldText(std::string_view(whole).substr(0, n), o), kxd::FieldText(alone, o))
           << n << " " << alone;
     }
+}
+
+}  // namespace
+}  // namespace dovorez
+
+namespace dovorez {
+namespace {
+
+#ifdef _WIN32
+const std::string kSep = "\\";
+#else
+const std::string kSep = "/";
+#endif
+
+std::string Contents(const std::string& path) {
+  Result<std::string> r = DefaultEnv().ReadFile(path);
+  return r.ok() ? r.value() : "(" + r.status().message() + ")";
+}
+
+// A deck chosen in the settings window: a question file named after it in
+// the data folder (made when missing), the same file again for the same
+// deck, never another deck's file or one the user put there.
+TEST(KxdDeckImport, NamedAfterTheDeckNeverOverAnotherDecksFile) {
+  test::ScratchDir dir;
+  std::filesystem::create_directories(dir.path() / "sub");
+  const std::string folder = dir.Name("data") + kSep + "dovorez";
+  const std::string first = dir.Write("日本語.csv", "富士山,3776m\n");
+  const std::string second = dir.Write("sub/日本語.tsv", "山\t川\n");
+
+  kxd::DeckImport r = kxd::ImportDeck(first, folder, DefaultEnv());
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.kxdPath, folder + kSep + "日本語.kxd");
+  EXPECT_EQ(r.questions, 1u);
+  EXPECT_EQ(Contents(r.kxdPath), Rec("富士山", "3776m"));
+
+  r = kxd::ImportDeck(second, folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, folder + kSep + "日本語-2.kxd");
+  EXPECT_EQ(Contents(r.kxdPath), Rec("山", "川"));
+  EXPECT_EQ(Contents(folder + kSep + "日本語.kxd"), Rec("富士山", "3776m"));
+
+  // The first deck changed and chosen again: its own file, brought up to date.
+  dir.Write("日本語.csv", "富士山,3776 m\n");
+  r = kxd::ImportDeck(first, folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, folder + kSep + "日本語.kxd");
+  EXPECT_EQ(Contents(r.kxdPath), Rec("富士山", "3776 m"));
+
+  // A file of that name the user put there is left alone.
+  const std::string mine = folder + kSep + "mine.kxd";
+  ASSERT_TRUE(DefaultEnv().WriteFileAtomically(mine, "my own").ok());
+  r = kxd::ImportDeck(dir.Write("mine.txt", "山\t川\n"), folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, folder + kSep + "mine-2.kxd");
+  EXPECT_EQ(Contents(mine), "my own");
+}
+
+TEST(KxdDeckImport, WhatWasLeftOutOrWhyNothingCameOfTheDeckIsSaid) {
+  test::ScratchDir dir;
+  const std::string folder = dir.Name("data");
+  // No question at all: nothing written, the reasons kept.
+  const std::string empty = dir.Write("空.tsv", "\t答え\n♥\tハート\n");
+  kxd::DeckImport r = kxd::ImportDeck(empty, folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, "");
+  EXPECT_EQ(r.failure, "every note was left out");
+  EXPECT_EQ(r.leftOut, 2u);
+  EXPECT_EQ(r.reasons,
+            (std::vector<std::string>{
+                "line 1: the question is empty; record left out",
+                "line 2: \"♥\" has no code page 932 (Shift_JIS) form; record left out"}));
+  EXPECT_FALSE(DefaultEnv().FileSize(folder + kSep + "空.kxd").ok());
+  const std::string said = kxd::DeckImportMessage(empty, r);
+  EXPECT_EQ(said,
+            "「空.tsv」からは問題を作れませんでした。\n理由: every note was left out\n\n"
+            "入らなかったノート: 2 件\n"
+            "・line 1: the question is empty; record left out\n"
+            "・line 2: \"♥\" has no code page 932 (Shift_JIS) form; record left out\n\n"
+            "問題ファイルの指定は変わりません。");
+  r = kxd::ImportDeck(dir.Name("none.csv"), folder, DefaultEnv());
+  EXPECT_EQ(r.kxdPath, "");
+  EXPECT_NE(r.failure.find("none.csv"), std::string::npos) << r.failure;
+
+  // More than the saver counts: the first 32,767, the rest counted as left out.
+  std::string rows;
+  for (int i = 0; i < 32770; ++i) rows += "q" + std::to_string(i) + "\ta\n";
+  rows += "\tno question\n";
+  const std::string big = dir.Write("big.tsv", rows);
+  r = kxd::ImportDeck(big, folder, DefaultEnv());
+  EXPECT_EQ(r.questions, 32767u);
+  EXPECT_EQ(r.leftOut, 4u);
+  EXPECT_EQ(DefaultEnv().FileSize(r.kxdPath).value(), 32767u * 351);
+  EXPECT_EQ(
+      kxd::DeckImportMessage(big, r),
+      "「big.tsv」から問題を 32,767 問作りました。\n問題ファイル: " + r.kxdPath +
+          "\n(問題は 32,767 問までです。入らなかった分も下の数に含みます)\n\n"
+          "入らなかったノート: 4 件\n・line 32771: the question is empty; record left out\n・…");
+}
+
+TEST(KxdDeckImport, DecksAreKnownByTheirNames) {
+  for (const char* name : {"a.apkg", "b.COLPKG", "c.txt", "d.Tsv", "e.csv", "/x/日本語.apkg"})
+    EXPECT_TRUE(kxd::IsDeckName(name)) << name;
+  for (const char* name : {"a.kxd", "apkg", "b.apkg.kxd", "c.zip", ""})
+    EXPECT_FALSE(kxd::IsDeckName(name)) << name;
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "questions/questions.h"
 #include "support/test_support.h"
 #include "tools/kxd/anki_package.h"
+#include "tools/kxd/deck_import.h"
 
 namespace dovorez {
 namespace {
@@ -105,6 +107,56 @@ TEST(KxdPackage, DecksFieldsByNameAndFurigana) {
   }
 }
 
+// A learner's collection as current Anki keeps it: cards with decks of their
+// own, cards in filtered decks, notes with an empty side, text typed on macOS.
+TEST(KxdPackage, ALearnersCollectionByDeckAsAnkiCountsIt) {
+  struct Case {
+    std::string deck;
+    Records records;
+    std::string errors;
+  };
+  const std::string emptyBack = "note 6 (deck 日本語::N5): the answer is empty; record left out\n";
+  const std::string heart =
+      "note 8 (deck 日本語::N4): \"♥\" has no code page 932 (Shift_JIS) form; record left out\n";
+  const Case cases[] = {
+      {"",
+       {{"食べる", "to eat"},
+        {"飲む", "to drink"},
+        {"見る", "to see"},
+        {"～について", "about ～"},
+        {"∥－￠￡￢―", "記号"},
+        {"行く", "to go"}},
+       "note 5: the question is empty; record left out\n" + emptyBack + heart},
+      // A note is in the deck when any of its cards is there (the second card
+      // of 飲む) or has it as its home deck (見る, in a filtered deck); a note
+      // without cards is in none. Names compare without regard to case.
+      {"日本語::n5", {{"食べる", "to eat"}, {"飲む", "to drink"}, {"見る", "to see"}}, emptyBack},
+      {"日本語",
+       {{"食べる", "to eat"},
+        {"飲む", "to drink"},
+        {"見る", "to see"},
+        {"～について", "about ～"},
+        {"∥－￠￡￢―", "記号"}},
+       emptyBack + heart},
+      {"DEFAULT", {{"飲む", "to drink"}, {"行く", "to go"}}, ""},
+      {"filtered deck 1", {{"見る", "to see"}}, ""},
+  };
+  for (const char* name : {"learner.colpkg", "learner.apkg"})
+    for (const Case& c : cases) {
+      kxd::PackOptions o;
+      o.deck = c.deck;
+      kxd::PackResult r = kxd::PackPackage(kDir + "/" + name, o);
+      ASSERT_TRUE(r.fatal.ok()) << name << " " << c.deck << ": " << r.fatal.message();
+      EXPECT_EQ(RecordsOf(r.kxd), c.records) << name << " " << c.deck;
+      EXPECT_EQ(AllOf(r.errors), c.errors) << name << " " << c.deck;
+    }
+  // 〜 and the others are written as Windows writes them.
+  kxd::PackResult r = kxd::PackPackage(kDir + "/learner.colpkg", {});
+  ASSERT_EQ(r.kxd.size(), 6u * 351);
+  EXPECT_EQ(r.kxd.substr(3 * 351, 10), "\x81\x60\x82\xc9\x82\xc2\x82\xa2\x82\xc4");
+  EXPECT_EQ(r.kxd.substr(4 * 351, 14), "\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\x81\x5c  ");
+}
+
 TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
   const std::string text = testing::TempDir() + "/text.apkg";
   std::ofstream(text) << "Q\tA\n";
@@ -114,7 +166,11 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
   const Case cases[] = {
       {text, "", "", "text.apkg: not an Anki package (Not a zip archive)"},
       {kDir + "/nosuch.apkg", "", "", "nosuch.apkg: not an Anki package (No such file)"},
+#ifndef _WIN32
       {text + "/in.apkg", "", "", "in.apkg: not an Anki package (Read error: Not a directory)"},
+#else
+      {text + "/in.apkg", "", "", "in.apkg: not an Anki package (Read error"},
+#endif
       // Damaged packages.
       {kDir + "/cut.apkg", "", "", "cut.apkg: its collection is cut short"},  // before its checksum
       {kDir + "/empty.apkg", "", "", "empty.apkg: not an Anki collection (no such table: col)"},
@@ -141,6 +197,7 @@ TEST(KxdPackage, WhatIsNoPackageOrAsksForWhatItLacksIsToldAndPacksNothing) {
   }
 }
 
+#ifndef _WIN32
 // Packages read again and again, whole and damaged, give back their memory
 // and their descriptors: a zip, a decompressor or a database left open would
 // grow the heap by tens of kilobytes a package.
@@ -158,6 +215,26 @@ TEST(KxdPackage, ReadingGivesBackMemoryAndDescriptors) {
   // open keeps tens of kilobytes.
   EXPECT_LT(test::HeapInUse(), heap + 20 * 8192) << heap << " -> " << test::HeapInUse();
   EXPECT_EQ(test::OpenDescriptors(), descriptors);
+}
+#endif
+
+}  // namespace
+}  // namespace dovorez
+
+namespace dovorez {
+namespace {
+
+// The settings window converts a deck on a thread of its own: the largest
+// learners' decks (50,000 notes, more than the saver counts) too.
+TEST(KxdPackage, ALargeDeckConvertsOnAThreadOfItsOwn) {
+  test::ScratchDir dir;
+  kxd::DeckImport r;
+  std::thread worker(
+      [&] { r = kxd::ImportDeck(kDir + "/large.apkg", dir.Name("data"), DefaultEnv()); });
+  worker.join();
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.questions, 32767u);
+  EXPECT_EQ(r.leftOut, 50000u - 32767u);
 }
 
 }  // namespace

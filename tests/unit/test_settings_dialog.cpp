@@ -662,6 +662,61 @@ TEST(FileChoice, BrowseAsksAgainAfterEachRefusalUntilAcceptedOrCancelled) {
   }
 }
 
+class ScriptedDecks : public DeckImporter {
+ public:
+  bool IsDeck(const std::string& path) override { return path.ends_with(".apkg"); }
+  std::string Import(const std::string& path) override {
+    imported.push_back(path);
+    return path == "none.apkg" ? "" : "/data/" + path + ".kxd";
+  }
+  std::vector<std::string> imported;
+};
+
+// With decks offered, the dialog has their pair second; a chosen deck is
+// converted (the importer says how it went) and its question file goes in
+// the text box, or nothing when it gave none, without asking again. A
+// question file is judged by its size as before.
+TEST(FileChoice, BrowseOffersDecksAndConvertsAChosenOne) {
+  test::MemEnv env;
+  env.files = {{"a351", std::string(351, 'x')}, {"a350.apkg", std::string(350, 'x')}};
+  struct Case {
+    std::vector<std::optional<std::string>> answers;
+    std::string result;
+    std::vector<std::string> imported;
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {{"jp.apkg"}, "/data/jp.apkg.kxd", {"jp.apkg"}, 0},
+      {{"none.apkg", "a351"}, "", {"none.apkg"}, 0},
+      {{"a350.apkg"}, "/data/a350.apkg.kxd", {"a350.apkg"}, 0},  // not judged by size
+      {{"a350", "a351"}, "a351", {}, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptedChooser chooser;
+    chooser.answers.assign(c.answers.begin(), c.answers.end());
+    ScriptedDecks decks;
+    test::RecordingBoxes boxes;
+    Messages messages(boxes);
+    EXPECT_EQ(BrowseQuestionFile(chooser, env, messages, MakeOpenFileRequest("", "/app/"), &decks),
+              c.result);
+    EXPECT_EQ(decks.imported, c.imported);
+    EXPECT_EQ(boxes.shown.size(), c.boxes);
+    ASSERT_FALSE(chooser.requests.empty());
+    const std::vector<FilterPair> filters = {
+        {"KX問題ﾌｧｲﾙ (*.kxd)", "*.kxd"},
+        {"Ankiﾃﾞｯｷ・表 (*.apkg;*.colpkg;*.txt;*.tsv;*.csv)", "*.apkg;*.colpkg;*.txt;*.tsv;*.csv"},
+        {"全てのﾌｧｲﾙ (*.*)", "*.*"}};
+    EXPECT_EQ(chooser.requests[0].filters, filters);
+  }
+  // Without an importer the dialog is as it always was.
+  ScriptedChooser chooser;
+  test::RecordingBoxes boxes;
+  Messages messages(boxes);
+  BrowseQuestionFile(chooser, env, messages, MakeOpenFileRequest("", "/app/"));
+  ASSERT_EQ(chooser.requests.size(), 1u);
+  EXPECT_EQ(chooser.requests[0].filters.size(), 2u);
+}
+
 struct ModelRun {
   explicit ModelRun(Settings s) : boxes(), messages(boxes), font(13) {
     g.settings = s;

@@ -5,13 +5,14 @@ target_link_libraries(dovorez_kxd_tests PRIVATE dovorez_kxd GTest::gtest_main)
 target_include_directories(dovorez_kxd_tests PRIVATE tests)
 add_test(NAME kxd COMMAND dovorez_kxd_tests)
 set_tests_properties(kxd PROPERTIES LABELS unit)
-if(NOT WIN32)
+if(DOVOREZ_ANKI_LIBRARIES)
   # Anki packages in each layout, made by a script of ours (no third-party deck).
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(anki_dir ${CMAKE_BINARY_DIR}/test-data/anki)
   set(anki_packages ${anki_dir}/legacy.apkg ${anki_dir}/anki21.apkg ${anki_dir}/current.apkg
                     ${anki_dir}/current.colpkg ${anki_dir}/many.apkg ${anki_dir}/cut.apkg
-                    ${anki_dir}/empty.apkg ${anki_dir}/short.apkg ${anki_dir}/orphan.apkg)
+                    ${anki_dir}/empty.apkg ${anki_dir}/short.apkg ${anki_dir}/orphan.apkg
+                    ${anki_dir}/learner.apkg ${anki_dir}/learner.colpkg ${anki_dir}/large.apkg)
   add_custom_command(
     OUTPUT ${anki_packages}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/unit/make_anki_packages.py ${anki_dir}
@@ -27,6 +28,9 @@ add_test(NAME kxd-cli COMMAND ${CMAKE_SOURCE_DIR}/tests/unit/kxd_cli.sh ${CMAKE_
 set_tests_properties(kxd-cli PROPERTIES LABELS unit)
 if(DOVOREZ_SANITIZE)
   set_property(TEST kxd-cli APPEND PROPERTY ENVIRONMENT DOVOREZ_SANITIZED=1)
+endif()
+if(DOVOREZ_ANKI_LIBRARIES)
+  set_property(TEST kxd-cli APPEND PROPERTY ENVIRONMENT DOVOREZ_ANKI_PACKAGES=${anki_dir})
 endif()
 # The committed sample is exactly what pack makes of its TSV.
 add_test(NAME sample-quiz COMMAND ${CMAKE_COMMAND} -E compare_files

@@ -7,10 +7,14 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
+
+#include "base/utf8.h"
 
 namespace dovorez::kxd {
 namespace {
@@ -34,6 +38,24 @@ using UniqueZip = std::unique_ptr<zip_t, ZipCloser>;
 using UniqueZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
 using UniqueDb = std::unique_ptr<sqlite3, DbCloser>;
 using UniqueStmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// The package read-only; on failure `error` says why.
+UniqueZip OpenZip(const std::string& path, zip_error_t& error) {
+#ifdef _WIN32
+  // By its UTF-16 name: a package named in any script opens whatever the
+  // machine's ANSI code page.
+  zip_source_t* source = zip_source_win32w_create(Utf8ToWide(path).c_str(), 0, -1, &error);
+  if (!source) return nullptr;
+  UniqueZip zip(zip_open_from_source(source, ZIP_RDONLY, &error));
+  if (!zip) zip_source_free(source);  // still ours when the open fails
+  return zip;
+#else
+  int code = 0;
+  UniqueZip zip(zip_open(path.c_str(), ZIP_RDONLY, &code));
+  if (!zip) zip_error_init_with_code(&error, code);
+  return zip;
+#endif
+}
 
 // No collection of a learner's is this large; a zip that says so is damaged.
 constexpr uint64_t kLargestCollection = uint64_t{4} << 30;
@@ -142,10 +164,6 @@ struct NoteType {
   std::vector<std::string> fields;  // by ord
 };
 
-bool DeckMatches(const std::string& deck, const std::string& wanted) {
-  return deck == wanted || deck.starts_with(wanted + "::");
-}
-
 bool IsNumber(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -161,15 +179,16 @@ bool SameName(std::string a, std::string b) {
 PackResult PackPackage(const std::string& path, const PackOptions& o) {
   PackResult r;
   r.encoding = "an Anki package";
-  int err = 0;
-  UniqueZip zip(zip_open(path.c_str(), ZIP_RDONLY, &err));
+  zip_error_t openError;
+  zip_error_init(&openError);
+  UniqueZip zip = OpenZip(path, openError);
   if (!zip) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, err);
-    r.fatal = Status::Error(path + ": not an Anki package (" + zip_error_strerror(&ze) + ")");
-    zip_error_fini(&ze);
+    r.fatal =
+        Status::Error(path + ": not an Anki package (" + zip_error_strerror(&openError) + ")");
+    zip_error_fini(&openError);
     return r;
   }
+  zip_error_fini(&openError);
   // Newest layout first: current Anki writes collection.anki21b and leaves
   // in collection.anki2 a single note asking to update Anki.
   std::string image;
@@ -273,19 +292,48 @@ PackResult PackPackage(const std::string& path, const PackOptions& o) {
     }
   }
 
+  // A note is in a deck when any of its cards is, by the deck the card sits
+  // in (`did`: a card can have a deck of its own, not its note's first
+  // card's) or by its home deck (`odid`, for a card in a filtered deck). It
+  // is reported in its first card's home deck. The cards are read once, in
+  // one pass: a collection need not index them by note.
+  struct NoteCards {
+    int64_t firstOrd = INT64_MAX;
+    int64_t deck = 0;
+    bool inDeck = false;
+  };
+  std::unordered_map<int64_t, NoteCards> cards;
+  std::set<int64_t> wanted;
+  if (!o.deck.empty())
+    for (const auto& [id, name] : decks)
+      if (DeckMatches(name, o.deck)) wanted.insert(id);
+  st = db.Each(
+      "SELECT nid, ord, did, odid FROM cards",
+      [&](sqlite3_stmt* s) {
+        NoteCards& c = cards[sqlite3_column_int64(s, 0)];
+        const int64_t ord = sqlite3_column_int64(s, 1), did = sqlite3_column_int64(s, 2),
+                      odid = sqlite3_column_int64(s, 3);
+        if (ord < c.firstOrd) {
+          c.firstOrd = ord;
+          c.deck = odid != 0 ? odid : did;
+        }
+        c.inDeck = c.inDeck || wanted.contains(did) || wanted.contains(odid);
+      },
+      path);
+  if (!st.ok()) return r.fatal = st, r;
+
   Packer packer(o, MarkupOptions{true, true, o.furigana}, r);
   size_t number = 0;
-  // A note's deck is that of its first card.
   st = db.Each(
-      "SELECT n.mid, n.flds, (SELECT c.did FROM cards AS c WHERE c.nid = n.id "
-      "ORDER BY c.ord LIMIT 1) FROM notes AS n ORDER BY n.id",
+      "SELECT mid, flds, id FROM notes ORDER BY id",
       [&](sqlite3_stmt* s) {
         ++number;
         auto type = types.find(sqlite3_column_int64(s, 0));
-        auto deck = decks.find(sqlite3_column_int64(s, 2));
+        auto card = cards.find(sqlite3_column_int64(s, 2));
+        if (!o.deck.empty() && (card == cards.end() || !card->second.inDeck)) return;
+        auto deck = card == cards.end() ? decks.end() : decks.find(card->second.deck);
         Note note;
         note.deck = deck == decks.end() ? std::string() : deck->second;
-        if (!o.deck.empty() && !DeckMatches(note.deck, o.deck)) return;
         note.where = "note " + std::to_string(number) +
                      (note.deck.empty() ? std::string() : " (deck " + note.deck + ")");
         std::string flds = Text(s, 1);

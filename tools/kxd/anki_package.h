@@ -11,8 +11,8 @@
 #if DOVOREZ_KXD_PACKAGES
 #define DOVOREZ_KXD_PACKAGE_NOTE ""
 #else
-#define DOVOREZ_KXD_PACKAGE_NOTE                                                           \
-  "\n    (not in this Windows build, which has no zip, SQLite or zstd library: in Anki,\n" \
+#define DOVOREZ_KXD_PACKAGE_NOTE                                                   \
+  "\n    (not in this build, which has no zip, SQLite or zstd library: in Anki,\n" \
   "    export the deck as \"Notes in Plain Text\" and pack that)"
 #endif
 

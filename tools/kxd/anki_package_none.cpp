@@ -1,6 +1,6 @@
-// Builds without the zip, SQLite and zstd libraries (the Windows cross
-// build: Debian has none of them for mingw-w64) cannot read packages, and say
-// how to get the same notes through Anki's plain-text export.
+// Builds without the zip, SQLite and zstd libraries (an MSVC build where
+// they are not installed) cannot read packages, and say how to get the same
+// notes through Anki's plain-text export.
 #include "tools/kxd/anki_package.h"
 
 namespace dovorez::kxd {

@@ -22,7 +22,69 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// A letter in lower case, for the scripts whose capitals have a lower-case
+// letter at a fixed distance: Latin (ASCII, Latin-1, full-width), Greek and
+// Cyrillic; everything else is itself.
+char32_t FoldCase(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+      (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+    return c + 0x20;
+  if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;  // Ａ-Ｚ
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;    // Ѐ-Џ
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+      c != 0x178 && c != 0x17F) {
+    // Latin Extended-A pairs capitals and small letters as even and odd code
+    // points, except between Ĺ and Ň and from Ÿ on, where they are odd and even.
+    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || c >= 0x179;
+    if ((c % 2 == 1) == oddCapitals) return c + 1;
+  }
+  return c;
+}
+
+std::u32string Folded(const std::string& s) {
+  std::u32string out = Utf8ToU32(s);
+  for (char32_t& c : out) c = FoldCase(c);
+  return out;
+}
+
 }  // namespace
+
+bool DeckMatches(const std::string& deck, const std::string& wanted) {
+  const std::u32string d = Folded(deck), w = Folded(wanted);
+  return d == w || (d.starts_with(w) && d.substr(w.size()).starts_with(U"::"));
+}
+
+std::string WithWindowsForms(std::string_view text) {
+  std::u32string cps = Utf8ToU32(text);
+  for (char32_t& c : cps) {
+    switch (c) {
+      case 0x301C:
+        c = 0xFF5E;
+        break;  // 〜 WAVE DASH
+      case 0x2016:
+        c = 0x2225;
+        break;  // ‖ DOUBLE VERTICAL LINE
+      case 0x2212:
+        c = 0xFF0D;
+        break;  // − MINUS SIGN
+      case 0x00A2:
+        c = 0xFFE0;
+        break;  // ¢
+      case 0x00A3:
+        c = 0xFFE1;
+        break;  // £
+      case 0x00AC:
+        c = 0xFFE2;
+        break;  // ¬
+      case 0x2014:
+        c = 0x2015;
+        break;  // — EM DASH
+      default:
+        break;
+    }
+  }
+  return U32ToUtf8(cps);
+}
 
 std::string EscapeField(const std::string& s) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -615,10 +677,6 @@ bool IsWordFor(const std::string& cell, bool question) {
   return false;
 }
 
-bool DeckMatches(const std::string& deck, const std::string& wanted) {
-  return deck == wanted || deck.starts_with(wanted + "::");
-}
-
 // The 1-based field a --question-field or --answer-field option names among
 // `names`; 0 when the names hold none of it.
 size_t FieldNamed(const std::string& option, const std::vector<std::string>& names) {
@@ -723,6 +781,7 @@ void Packer::Emit(const std::string& where, std::string q, std::string a, bool q
   for (std::string* f : {&q, &a}) {
     *f = ComposeKana(*f);
     ReplaceAll(*f, "\u00A0", " ");  // no-break spaces (&nbsp;) have no Shift_JIS form
+    *f = WithWindowsForms(*f);
     // A CR LF made by a character reference would end the record early.
     if (f->find("\r\n") != std::string::npos) {
       ReplaceAll(*f, "\r\n", " ");
@@ -737,12 +796,18 @@ void Packer::Emit(const std::string& where, std::string q, std::string a, bool q
                       "removed (pictures or sounds only?)");
     return;
   }
-  if (qBlank && !qRawBlank) {
-    Fail(where, "the question is empty once its markup is removed (a picture or a sound only?)");
+  // A record with an empty side shows nothing to ask or nothing to answer
+  // (Anki makes no card of a note whose front is empty).
+  if (qBlank) {
+    Fail(where, qRawBlank ? "the question is empty"
+                          : "the question is empty once its markup is removed (a picture or a "
+                            "sound only?)");
     return;
   }
-  if (aBlank && !aRawBlank) {
-    Fail(where, "the answer is empty once its markup is removed (a picture or a sound only?)");
+  if (aBlank) {
+    Fail(where, aRawBlank ? "the answer is empty"
+                          : "the answer is empty once its markup is removed (a picture or a "
+                            "sound only?)");
     return;
   }
   for (const auto& [text, what] : {std::pair{&q, "question"}, std::pair{&a, "answer"}})

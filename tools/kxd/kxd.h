@@ -84,6 +84,18 @@ struct PackResult {
   Status fatal;                       // nothing could be packed at all (bad option for this file)
 };
 
+// Whether a note in `deck` belongs to `wanted`: the deck itself or one below
+// it ("日本語" holds "日本語::N5"), names compared as Anki compares them,
+// without regard to letter case.
+bool DeckMatches(const std::string& deck, const std::string& wanted);
+
+// The characters that strict Shift_JIS tables (and so macOS and iOS) give
+// where Windows has its own code points, as Windows has them: 〜 U+301C as
+// ～ U+FF5E, ‖ U+2016 as ∥ U+2225, − U+2212 as － U+FF0D, ¢ £ ¬ as their
+// full-width forms, — U+2014 as ― U+2015. Code page 932 writes these as
+// 0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA and 0x815C.
+std::string WithWindowsForms(std::string_view text);
+
 // A note of a deck: its fields in order and where it came from.
 struct Note {
   std::string where;                                // "line 12", "note 3"

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/posix_handles.h"
+#include "tools/kxd/deck_import.h"
 #include "tools/kxd/kxd_files.h"
 
 namespace dovorez::kxd {
@@ -66,5 +68,13 @@ void WaitForKey() {}
 struct ConsoleText::Streams {};
 ConsoleText::ConsoleText() = default;
 ConsoleText::~ConsoleText() = default;
+
+// The data folder of decks made into question files.
+std::string DeckFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return std::string(data) + "/dovorez";
+  const char* home = std::getenv("HOME");
+  return std::string(home && home[0] ? home : ".") + "/.local/share/dovorez";
+}
 
 }  // namespace dovorez::kxd

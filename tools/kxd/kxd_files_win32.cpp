@@ -5,12 +5,14 @@
 
 #include <conio.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 
 #include "base/utf8.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_status.h"
+#include "tools/kxd/deck_import.h"
 #include "tools/kxd/kxd_files.h"
 
 namespace dovorez::kxd {
@@ -161,6 +163,12 @@ ConsoleText::~ConsoleText() {
     std::cerr.flush();
     std::cerr.rdbuf(streams_->oldErr);
   }
+}
+
+// The data folder of decks made into question files.
+std::string DeckFolder() {
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  return (local && local[0] ? WideToUtf8(local) : std::string(".")) + "\\DO Vorez";
 }
 
 }  // namespace dovorez::kxd

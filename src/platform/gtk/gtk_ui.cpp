@@ -3,8 +3,10 @@
 // scale (GTK's scale factor times its font resolution over 96), the pickers
 // showing the model's pictures pixel for pixel and taking the keyboard, the
 // program's own folder picture and hand pointer, fontconfig's faces in the
-// font list, the file chooser with the two filters, and OK and Cancel
-// through the settings model. Every text the user reads here is Japanese.
+// font list, the file chooser with the question files', decks' and all
+// files' filters (a deck is converted as dovorez-kxd converts it, while a
+// small window shows that work goes on), and OK and Cancel through the
+// settings model. Every text the user reads here is Japanese.
 //
 // DOVOREZ_DIALOG_GEOMETRY=FILE makes the window write, whenever its layout or
 // its focus changes, its client size and every control's allocation in
@@ -18,6 +20,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "base/env.h"
 #include "display/bitmap.h"
@@ -37,6 +43,7 @@
 #include "settings_dialog/layout.h"
 #include "settings_dialog/pictures.h"
 #include "settings_dialog/settings_model.h"
+#include "tools/kxd/deck_import.h"
 
 namespace dovorez::gtk {
 
@@ -243,7 +250,20 @@ class Chooser : public FileChooser {
     for (size_t i = 0; i < r.filters.size(); ++i) {
       GtkFileFilter* f = gtk_file_filter_new();
       gtk_file_filter_set_name(f, r.filters[i].label.c_str());
-      gtk_file_filter_add_pattern(f, r.filters[i].pattern.c_str());
+      // "*.apkg;*.csv": each pattern of the pair, in any letter case.
+      const std::string& patterns = r.filters[i].pattern;
+      for (size_t from = 0; from <= patterns.size();) {
+        size_t end = patterns.find(';', from);
+        if (end == std::string::npos) end = patterns.size();
+        std::string pattern;
+        for (char c : patterns.substr(from, end - from))
+          pattern += std::isalpha(static_cast<unsigned char>(c))
+                         ? std::string("[") + static_cast<char>(std::tolower(c)) +
+                               static_cast<char>(std::toupper(c)) + "]"
+                         : std::string(1, c);
+        gtk_file_filter_add_pattern(f, pattern.c_str());
+        from = end + 1;
+      }
       gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), f);
       if (i == 0) gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(d), f);
     }
@@ -265,6 +285,60 @@ class Chooser : public FileChooser {
 
  private:
   GtkWindow* parent_;
+};
+
+// Decks chosen in the file chooser, converted on a thread of their own so
+// that the window keeps drawing; past a blink a small window says that the
+// work goes on.
+class Decks : public DeckImporter {
+ public:
+  Decks(GtkWindow* parent, MessageBoxHost& boxes) : parent_(parent), boxes_(boxes) {}
+  bool IsDeck(const std::string& path) override { return kxd::IsDeckName(path); }
+  std::string Import(const std::string& path) override {
+    kxd::DeckImport result;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      result = kxd::ImportDeck(path, kxd::DeckFolder(), DefaultEnv());
+      done = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    GtkWidget* busy = nullptr;
+    GtkWidget* bar = nullptr;
+    gtk_widget_set_sensitive(GTK_WIDGET(parent_), FALSE);
+    while (!done) {
+      if (!busy && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
+        busy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(busy), kxd::kDeckImportBusyCaption);
+        gtk_window_set_transient_for(GTK_WINDOW(busy), parent_);
+        gtk_window_set_modal(GTK_WINDOW(busy), TRUE);
+        gtk_window_set_deletable(GTK_WINDOW(busy), FALSE);
+        gtk_window_set_position(GTK_WINDOW(busy), GTK_WIN_POS_CENTER_ON_PARENT);
+        GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+        gtk_container_set_border_width(GTK_CONTAINER(column), 16);
+        const std::string slash = path.substr(path.find_last_of('/') + 1);
+        gtk_box_pack_start(GTK_BOX(column),
+                           gtk_label_new(("「" + slash + "」から問題を作っています…").c_str()),
+                           FALSE, FALSE, 0);
+        bar = gtk_progress_bar_new();
+        gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(busy), column);
+        gtk_widget_show_all(busy);
+      }
+      if (bar) gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
+      while (gtk_events_pending()) gtk_main_iteration();
+      if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    worker.join();
+    if (busy) gtk_widget_destroy(busy);
+    gtk_widget_set_sensitive(GTK_WIDGET(parent_), TRUE);
+    boxes_.Show(result.kxdPath.empty() ? BoxStyle::kExclamationOk : BoxStyle::kPlain,
+                kxd::kDeckImportCaption, kxd::DeckImportMessage(path, result));
+    return result.kxdPath;
+  }
+
+ private:
+  GtkWindow* parent_;
+  MessageBoxHost& boxes_;
 };
 
 void SetLinkColor(GtkWidget* label, guint16 r, guint16 g, guint16 b) {
@@ -543,7 +617,8 @@ GtkWidget* SettingsWindow::Make(const Control& c) {
       g_signal_connect(w, "clicked", G_CALLBACK(+[](GtkButton*, gpointer self) {
                          auto* s = static_cast<SettingsWindow*>(self);
                          Chooser chooser(GTK_WINDOW(s->window_));
-                         std::string path = s->model_->Browse(chooser);
+                         Decks decks(GTK_WINDOW(s->window_), s->boxes_);
+                         std::string path = s->model_->Browse(chooser, &decks);
                          if (!path.empty()) gtk_entry_set_text(GTK_ENTRY(s->entry_), path.c_str());
                        }),
                        this);

@@ -2,8 +2,10 @@
 // the settings window "DO Vorez Setting": real Win32 controls built from the
 // layout table at the window's one scale (its monitor's dpi over 96, again
 // when WM_DPICHANGED moves it to another), the pickers showing the model's
-// pictures pixel for pixel and taking the keyboard, and OK and Cancel
-// through the settings model. Every GDI object it makes is owned by a
+// pictures pixel for pixel and taking the keyboard, the open-file dialog
+// (a deck chosen there is converted as dovorez-kxd converts it, while the
+// caption says that work goes on), and OK and Cancel through the
+// settings model. Every GDI object it makes is owned by a
 // scoped handle.
 //
 // Control ids are 100 plus the control's row in the layout table, so a test
@@ -15,9 +17,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "base/env.h"
@@ -30,6 +35,7 @@
 #include "settings_dialog/layout.h"
 #include "settings_dialog/pictures.h"
 #include "settings_dialog/settings_model.h"
+#include "tools/kxd/deck_import.h"
 
 namespace dovorez::win32 {
 
@@ -185,6 +191,58 @@ class Chooser : public FileChooser {
  private:
   HWND owner_;
   HINSTANCE instance_;
+};
+
+// Decks chosen in the open-file dialog, converted on a thread of their own
+// so that the window keeps drawing; past a blink its caption says that the
+// work goes on.
+class Decks : public DeckImporter {
+ public:
+  Decks(HWND owner, MessageBoxHost& boxes) : owner_(owner), boxes_(boxes) {}
+  bool IsDeck(const std::string& path) override { return kxd::IsDeckName(path); }
+  std::string Import(const std::string& path) override {
+    kxd::DeckImport result;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      result = kxd::ImportDeck(path, kxd::DeckFolder(), DefaultEnv());
+      done = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    bool busyShown = false;
+    EnableWindow(owner_, FALSE);
+    while (!done) {
+      if (!busyShown && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
+        // The window's caption says that the work goes on, with the
+        // waiting pointer over it.
+        const std::string name = path.substr(path.find_last_of("/\\") + 1);
+        SetWindowTextW(owner_, Utf8ToWide(std::string(kSettingCaption) + " - 「" + name +
+                                          "」から問題を作っています…")
+                                   .c_str());
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        busyShown = true;
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    worker.join();
+    if (busyShown) {
+      SetWindowTextW(owner_, Utf8ToWide(kSettingCaption).c_str());
+      SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    }
+    EnableWindow(owner_, TRUE);
+    SetActiveWindow(owner_);
+    boxes_.Show(result.kxdPath.empty() ? BoxStyle::kExclamationOk : BoxStyle::kPlain,
+                kxd::kDeckImportCaption, kxd::DeckImportMessage(path, result));
+    return result.kxdPath;
+  }
+
+ private:
+  HWND owner_;
+  MessageBoxHost& boxes_;
 };
 
 class SettingsWindow {
@@ -433,7 +491,8 @@ class SettingsWindow {
       }
     } else if (name == "cmdFileOpen") {
       Chooser chooser(hwnd_, instance_);
-      std::string path = model_->Browse(chooser);
+      Decks decks(hwnd_, boxes_);
+      std::string path = model_->Browse(chooser, &decks);
       if (!path.empty()) SetWindowTextW(Ctl("txtFilePath"), Utf8ToWide(path).c_str());
     } else if (name == "lstFontList" && code == LBN_SELCHANGE) {
       model_->FontClick(static_cast<int>(SendMessageW(Ctl("lstFontList"), LB_GETCURSEL, 0, 0)));
