@@ -1131,7 +1131,7 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     return result;
   }
   const bool defaultColumns = !o.questionColumn && !o.answerColumn && o.answerField.empty();
-  if (defaultColumns && result.records > 0 && widest < 2) {
+  if (defaultColumns && widest == 1) {  // rows were read, none with a second column
     const std::string by = sep == '\t'  ? std::string("tabs")
                            : sep == ',' ? std::string("commas")
                                         : "\"" + std::string(1, sep) + "\"";
