@@ -31,6 +31,11 @@ BackendChoice ChooseSaverBackend(const DisplayFacts& f) {
       break;
   }
   if (f.waylandBuilt && f.waylandConnected && f.layerShell) return {Kind::kWayland, {}};
+  if (!f.xDisplay && f.waylandBuilt && f.waylandNamed && !f.waylandConnected)
+    return {Kind::kRefuse,
+            "no Wayland compositor answers on $WAYLAND_DISPLAY and there is no X display "
+            "($DISPLAY) either; start the saver from inside a desktop session (sway, KDE "
+            "Plasma or an X11 session)."};
   if (f.xDisplay || !f.waylandConnected) return {Kind::kX11, {}};
   return {Kind::kRefuse,
           std::string("the Wayland compositor does not offer layer-shell "

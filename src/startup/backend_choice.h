@@ -17,6 +17,7 @@ struct DisplayFacts {
   bool waylandConnected = false;  // a compositor answered on $WAYLAND_DISPLAY
   bool layerShell = false;        // ...and offers wlr-layer-shell
   bool xDisplay = false;          // $DISPLAY names an X display
+  bool waylandNamed = false;      // $WAYLAND_DISPLAY is set (answered or not)
 };
 
 struct BackendChoice {

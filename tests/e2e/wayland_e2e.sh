@@ -215,14 +215,20 @@ P=$FIRST
 kill -TERM "$P"
 ended "SIGTERM after the second start"
 
-# ---- swayidle starts the saver, a key ends it ----
+# ---- swayidle starts the saver, a later timeout still runs, a key ends it ----
+# The README's recipe: the saver in the background, so that swayidle -w goes
+# on to the locker's timeout (a stand-in that leaves a file here).
 if command -v swayidle >/dev/null; then
-  swayidle -w timeout 300 "$DOVOREZ /s --file $QUIZ" >>"$WORK/idle.log" 2>&1 &
+  swayidle -w timeout 300 "$DOVOREZ /s --file $QUIZ &" timeout 600 "touch $WORK/locked" \
+    >>"$WORK/idle.log" 2>&1 &
   IDLE=$!
   pids+=("$IDLE")
   sleep 0.5
   kill -USR1 "$IDLE"
   wait_drawn HEADLESS-1 idle && ok "swayidle (forced idle) starts the saver" || bad "swayidle: no saver"
+  for _ in $(seq 40); do [ -e "$WORK/locked" ] && break; sleep 0.05; done
+  [ -e "$WORK/locked" ] && ok "the locker's timeout runs while the saver shows" \
+    || bad "swayidle waits on the saver: the locker's timeout never ran"
   wtype -s 300 a
   sleep 1
   shot HEADLESS-1 idle-after

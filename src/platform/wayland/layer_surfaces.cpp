@@ -114,12 +114,16 @@ const wl_pointer_listener kPointerListener = {.enter = OnPointerEnterEvent,
 void OnKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
   close(fd);  // keys end the saver whatever they are: no keymap needed
 }
-void OnKeyboardEnterEvent(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
-  static_cast<LayerSurfaces*>(data)->OnKeyboardEnter(surface);
+void OnKeyboardEnterEvent(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
+  std::vector<uint32_t> held;
+  if (keys && keys->data)
+    for (size_t i = 0; i < keys->size / sizeof(uint32_t); ++i)
+      held.push_back(static_cast<const uint32_t*>(keys->data)[i]);
+  static_cast<LayerSurfaces*>(data)->OnKeyboardEnter(surface, std::move(held));
 }
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
-void OnKeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {
-  static_cast<LayerSurfaces*>(data)->OnKey();
+void OnKeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+  static_cast<LayerSurfaces*>(data)->OnKey(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -336,10 +340,10 @@ void OutputWindow::ScrollRows(int top, int rows, int shift, int width) {
   Present(top, rows);
 }
 
-void OutputWindow::Present(int top, int rows) {
-  schedule_.Present(top, rows);
-  SendFrame();
-}
+// Only noted here: a tick presents in several pieces (rows moved, columns
+// fed), and the frame goes once the tick is over (LayerSurfaces::WaitUntil),
+// so that no half-drawn picture reaches the screen.
+void OutputWindow::Present(int top, int rows) { schedule_.Present(top, rows); }
 
 void OutputWindow::SendFrame() {
   if (!shown_ || closed_ || awaitingResize_) return;
@@ -537,11 +541,21 @@ void LayerSurfaces::OnPointerButton(bool pressed) {
   if (pressed) Report(pointerWindow_, WindowEvent::Kind::kClick);
 }
 
-void LayerSurfaces::OnKeyboardEnter(wl_surface* surface) { keyboardWindow_ = WindowOf(surface); }
+void LayerSurfaces::OnKeyboardEnter(wl_surface* surface, std::vector<uint32_t> held) {
+  keyboardWindow_ = WindowOf(surface);
+  heldAtEnter_ = std::move(held);
+}
 
-void LayerSurfaces::OnKey() {
-  // A key pressed or let go: a virtual keyboard (or a person quick to type)
-  // may have pressed it before the saver had the keyboard.
+void LayerSurfaces::OnKey(uint32_t key, bool pressed) {
+  // A key pressed, or let go when it was pressed after the saver had the
+  // keyboard (a person quick to type). A key that was already down when the
+  // saver took the keyboard (the Enter that started it in a terminal) ends
+  // it only when pressed again, as on X11.
+  auto held = std::find(heldAtEnter_.begin(), heldAtEnter_.end(), key);
+  if (held != heldAtEnter_.end()) {
+    heldAtEnter_.erase(held);
+    if (!pressed) return;
+  }
   Report(keyboardWindow_, WindowEvent::Kind::kKey);
 }
 
@@ -562,6 +576,8 @@ void LayerSurfaces::Close(int id) {
 WindowSetEvent LayerSurfaces::WaitUntil(int64_t deadlineMs) {
   wl_display* d = display_.get();
   const int sfd = x11::TerminationPipe();
+  // What the loop drew since the last wait goes out now, one frame a window.
+  for (auto& [id, w] : windows_) w->SendFrame();
   for (;;) {
     if (x11::TerminationRequested()) return {WindowSetEvent::Kind::kEnd, -1, {}};
     if (!events_.empty()) {

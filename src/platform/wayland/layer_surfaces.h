@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/sign_set_run.h"
 #include "display/surface.h"
@@ -111,6 +112,10 @@ class OutputWindow : public dovorez::SignWindow {
   WindowEvent WaitUntil(int64_t) override { return {WindowEvent::Kind::kDeadline, {}}; }
   bool Resize(const Placement& p) override;
 
+  // Sends the rows presented since the last frame, when a buffer is free
+  // and the compositor is ready for a frame.
+  void SendFrame();
+
   // The compositor's side.
   void OnConfigure(uint32_t serial, uint32_t width, uint32_t height);
   void OnClosed();
@@ -130,9 +135,6 @@ class OutputWindow : public dovorez::SignWindow {
   // The size or the scale may have changed: tells the loop or redraws.
   void CheckSize();
   bool CreateBuffers(int width, int height);
-  // Sends the rows presented since the last frame, when a buffer is free
-  // and the compositor is ready for a frame.
-  void SendFrame();
 
   LayerSurfaces& owner_;
   int id_;
@@ -196,8 +198,8 @@ class LayerSurfaces : public SignWindowSet {
   void OnPointerLeave() { pointerWindow_ = -1; }
   void OnPointerMotion(double x, double y);
   void OnPointerButton(bool pressed);
-  void OnKeyboardEnter(wl_surface* surface);
-  void OnKey();
+  void OnKeyboardEnter(wl_surface* surface, std::vector<uint32_t> held);
+  void OnKey(uint32_t key, bool pressed);
 
  private:
   LayerSurfaces() = default;
@@ -225,6 +227,7 @@ class LayerSurfaces : public SignWindowSet {
   // The pointer: where its first motion was and on which window, and how far
   // it has moved since once that is more than a few pixels.
   int pointerWindow_ = -1, keyboardWindow_ = -1, originWindow_ = -1;
+  std::vector<uint32_t> heldAtEnter_;  // keys down when the keyboard came to the saver
   bool pointerOriginSet_ = false;
   double originX_ = 0, originY_ = 0;
   Point pointerOffset_;

@@ -104,6 +104,7 @@ std::optional<int> RunIfChosen(const HackOptions& options, const std::string& ke
   facts.requested = options.backend;
   facts.waylandBuilt = true;
   facts.xDisplay = xDisplay && *xDisplay;
+  facts.waylandNamed = waylandDisplay && *waylandDisplay;
   std::unique_ptr<LayerSurfaces> surfaces;
   if (options.backend == DisplayBackend::kWayland ||
       (options.backend == DisplayBackend::kAuto && waylandDisplay && *waylandDisplay)) {
