@@ -71,24 +71,7 @@ choose() {
 # question lamps (the deck's: the question file has no other)
 saver_uses() {
   start "$DOVOREZ" /s; S=$LAST
-  if wait_window "File読込Error" 3 >/dev/null; then
-    bad "$1: the saver refused it"
-  elif wait_window "ZADUV Screen" 15 >/dev/null; then
-    # After the intro (about 4.2 s) the question runs by; a short one is
-    # soon followed by its answer, so look each half second.
-    sleep 4
-    n=0
-    for _ in $(seq 20); do
-      import -window root "$WORK/saver-$1.png"
-      n=$("$CHECK" count "$WORK/saver-$1.png" 42FF42)
-      [ "${n:-0}" -gt 20 ] && break
-      sleep 0.5
-    done
-    [ "${n:-0}" -gt 20 ] && ok "$1: the saver shows its question ($n lit pixels)" \
-      || bad "$1: no lit question lamps"
-  else
-    bad "$1: no saver window"
-  fi
+  shows_question "$1" "$CHECK" "$WORK"
   xdotool mousemove_relative 3 3
   wait_exit "$S" 2000 || kill "$S"
 }

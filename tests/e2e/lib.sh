@@ -85,3 +85,25 @@ follows_screen_changes() {
       || bad "after the screen became $size: window $geo"
   done
 }
+# shows_question LABEL CHECK WORK: the saver just started runs its question
+# file (no File読込Error box) and lights question lamps in green within about
+# fifteen seconds (the intro takes about 4.2 s; a short question is soon
+# followed by its answer, so the screen is looked at every half second).
+shows_question() {
+  local label=$1 check=$2 work=$3 n=0
+  if wait_window "File読込Error" 4 >/dev/null; then
+    bad "$label: the saver refused it"
+  elif wait_window "ZADUV Screen" 15 >/dev/null; then
+    sleep 4
+    for _ in $(seq 20); do
+      import -window root "$work/saver-$label.png"
+      n=$("$check" count "$work/saver-$label.png" 42FF42)
+      [ "${n:-0}" -gt 20 ] && break
+      sleep 0.5
+    done
+    [ "${n:-0}" -gt 20 ] && ok "$label: the saver shows its question ($n lit pixels)" \
+      || bad "$label: no lit question lamps"
+  else
+    bad "$label: no saver window"
+  fi
+}

@@ -344,7 +344,11 @@ TEST(KxdPack, EncodingIsSaidAndAStrayByteIsNamed) {
   const Case cases[] = {
       {katakana, "", "code page 932", "it is valid UTF-8 too, but as UTF-8 it holds no Japanese"},
       {katakana, "utf-8", "UTF-8, as --encoding says", "line 1: \"ʲ\" has no code page 932"},
-      {"caf\xC3\xA9\tB\n", "", "UTF-8", "line 1: \"é\" has no code page 932"},
+      {"caf\xC3\xA9\tB\n", "", "UTF-8",
+       "read as UTF-8, where line 1 holds \"é\"; the text is valid Shift_JIS too"},
+      // ﾅｲ in Shift_JIS is "Ų" in UTF-8: read as UTF-8, but the choice is said.
+      {cp932::Encode("ﾅｲ\tﾅｲ\n"), "", "UTF-8", "read as UTF-8, where line 1 holds \"Ų\""},
+      {cp932::Encode("ﾅｲ\tﾅｲ\n"), "cp932", "code page 932, as --encoding says", ""},
       {stray, "", "", "q.tsv: line 2 is not UTF-8 (byte 0xFF), though the text before it is"},
       {stray, "utf-8", "UTF-8, as --encoding says", "line 2: the line is not UTF-8 (byte 0xFF)"},
       {stray, "cp932", "code page 932, as --encoding says",
@@ -368,6 +372,9 @@ TEST(KxdPack, EncodingIsSaidAndAStrayByteIsNamed) {
         << testing::PrintToString(c.text) << ": " << said;
   }
   EXPECT_EQ(kxd::Pack("q.tsv", katakana, {}).kxd, Rec("ﾊｲ", "ﾏｼ"));
+  kxd::PackOptions asShiftJis;
+  asShiftJis.encoding = "cp932";
+  EXPECT_EQ(kxd::Pack("q.tsv", cp932::Encode("ﾅｲ\tﾅｲ\n"), asShiftJis).kxd, Rec("ﾅｲ", "ﾅｲ"));
   // unpack's text of such records (Greek only: valid in both) starts with a
   // byte-order mark and reads back the same; Japanese text needs none.
   for (const std::string& kxd : {Rec("Ω", "α"), Rec("ﾊｲ", "ﾏｼ"), Rec("日本", "Ω")}) {

@@ -1,9 +1,11 @@
 #include "tools/kxd/deck_import.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "tools/kxd/anki_package.h"
 #include "tools/kxd/kxd.h"
@@ -154,6 +156,22 @@ DeckImport ImportDeck(const std::string& deck, const std::string& folder, Env& e
   }
   out.kxdPath = path;
   return out;
+}
+
+DeckImport ImportDeckWhileWaiting(const std::string& deck, const std::string& folder, Env& env,
+                                  const std::function<void(std::chrono::milliseconds)>& wait) {
+  DeckImport result;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    result = ImportDeck(deck, folder, env);
+    done = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  while (!done)
+    wait(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start));
+  worker.join();
+  return result;
 }
 
 std::string DeckImportMessage(const std::string& deck, const DeckImport& result) {

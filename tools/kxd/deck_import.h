@@ -5,7 +5,9 @@
 // never over another deck's file.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,13 @@ bool IsDeckName(const std::string& path);
 // deck of the same name gets "NAME-2.kxd" and so on. The folder's
 // "decks.idx" remembers which deck each file was made from.
 DeckImport ImportDeck(const std::string& deck, const std::string& folder, Env& env);
+
+// ImportDeck on a thread of its own, so that the caller's window goes on
+// drawing: `wait` is called about every 50 ms with the time so far until the
+// conversion is done (it handles the window's events and, past a blink, says
+// that the work goes on).
+DeckImport ImportDeckWhileWaiting(const std::string& deck, const std::string& folder, Env& env,
+                                  const std::function<void(std::chrono::milliseconds)>& wait);
 
 // What the box after a conversion says, in Japanese.
 std::string DeckImportMessage(const std::string& deck, const DeckImport& result);

@@ -283,6 +283,10 @@ class EncodingScan {
   // The first two-byte UTF-8 character beyond the Latin letters, and its line.
   const std::string& foreign() const { return foreign_; }
   size_t foreignLine() const { return foreignLine_; }
+  // The first two-byte UTF-8 character among them (accented Latin letters and
+  // signs), and its line.
+  const std::string& latin() const { return latin_; }
+  size_t latinLine() const { return latinLine_; }
   // Most NUL bytes on one side of their pairs, and many of them.
   bool LooksUtf16() const {
     const uint64_t nul = nulEven_ + nulOdd_;
@@ -305,6 +309,8 @@ class EncodingScan {
         else if (value_ >= 0x250 && foreign_.empty())
           foreign_ = U32ToUtf8(std::u32string(1, static_cast<char32_t>(value_))),
           foreignLine_ = line_;
+        else if (value_ < 0x250 && latin_.empty())
+          latin_ = U32ToUtf8(std::u32string(1, static_cast<char32_t>(value_))), latinLine_ = line_;
       }
       return;
     }
@@ -350,8 +356,8 @@ class EncodingScan {
   std::optional<Bad> utf8Bad_, cpBad_;
   bool trail_ = false;
   size_t wide_ = 0;
-  std::string foreign_;
-  size_t foreignLine_ = 0;
+  std::string foreign_, latin_;
+  size_t foreignLine_ = 0, latinLine_ = 0;
 };
 
 // Valid UTF-8 that is Shift_JIS all the same: short half-width katakana
@@ -907,6 +913,14 @@ PackResult PackText(const std::string& inputName, ByteSource& input, const PackO
     result.encoding = "UTF-8 with BOM";
   } else if (scan.utf8() && !LooksShiftJis(scan)) {
     result.encoding = "UTF-8";
+    // Latin letters only, and valid Shift_JIS as well: half-width katakana
+    // can read so (ﾅｲ as "Ų"), and so can accented words (café): say which.
+    if (scan.wide() == 0 && scan.cp932() && !scan.latin().empty())
+      result.notices.push_back(
+          "read as UTF-8, where line " + std::to_string(scan.latinLine()) + " holds \"" +
+          scan.latin() +
+          "\"; the text is valid Shift_JIS too (half-width katakana), which --encoding cp932 "
+          "reads");
   } else if (scan.utf8()) {
     // Short Shift_JIS text of half-width katakana is often valid UTF-8 too,
     // as Greek, Cyrillic and other letters, but never as Japanese.

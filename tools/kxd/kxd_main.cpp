@@ -57,7 +57,11 @@ const char kUsage[] =
     "  --csv | --tsv          the format, when neither Anki's header nor the name says\n"
     "  --encoding utf-8|cp932 the input's encoding (default: decided from its bytes, and\n"
     "                         said when it is not plain UTF-8)\n"
-    "  --strict               write nothing if any record is left out\n";
+    "  --strict               write nothing if any record is left out\n"
+    "\n"
+    "Exit status: 0 when every record was written; 1 when something was left out\n"
+    "(the file is written all the same, unless --strict) or nothing could be\n"
+    "written; 2 for a command line it cannot use.\n";
 
 int Usage(const std::string& why) {
   std::cerr << "dovorez-kxd: " << why << "\n" << kUsage;

@@ -295,40 +295,33 @@ class Decks : public DeckImporter {
   Decks(GtkWindow* parent, MessageBoxHost& boxes) : parent_(parent), boxes_(boxes) {}
   bool IsDeck(const std::string& path) override { return kxd::IsDeckName(path); }
   std::string Import(const std::string& path) override {
-    kxd::DeckImport result;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      result = kxd::ImportDeck(path, kxd::DeckFolder(), DefaultEnv());
-      done = true;
-    });
-    const auto start = std::chrono::steady_clock::now();
     GtkWidget* busy = nullptr;
     GtkWidget* bar = nullptr;
     gtk_widget_set_sensitive(GTK_WIDGET(parent_), FALSE);
-    while (!done) {
-      if (!busy && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
-        busy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_title(GTK_WINDOW(busy), kxd::kDeckImportBusyCaption);
-        gtk_window_set_transient_for(GTK_WINDOW(busy), parent_);
-        gtk_window_set_modal(GTK_WINDOW(busy), TRUE);
-        gtk_window_set_deletable(GTK_WINDOW(busy), FALSE);
-        gtk_window_set_position(GTK_WINDOW(busy), GTK_WIN_POS_CENTER_ON_PARENT);
-        GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-        gtk_container_set_border_width(GTK_CONTAINER(column), 16);
-        const std::string slash = path.substr(path.find_last_of('/') + 1);
-        gtk_box_pack_start(GTK_BOX(column),
-                           gtk_label_new(("「" + slash + "」から問題を作っています…").c_str()),
-                           FALSE, FALSE, 0);
-        bar = gtk_progress_bar_new();
-        gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
-        gtk_container_add(GTK_CONTAINER(busy), column);
-        gtk_widget_show_all(busy);
-      }
-      if (bar) gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
-      while (gtk_events_pending()) gtk_main_iteration();
-      if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    worker.join();
+    const kxd::DeckImport result = kxd::ImportDeckWhileWaiting(
+        path, kxd::DeckFolder(), DefaultEnv(), [&](std::chrono::milliseconds elapsed) {
+          if (!busy && elapsed > std::chrono::milliseconds(200)) {
+            busy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+            gtk_window_set_title(GTK_WINDOW(busy), kxd::kDeckImportBusyCaption);
+            gtk_window_set_transient_for(GTK_WINDOW(busy), parent_);
+            gtk_window_set_modal(GTK_WINDOW(busy), TRUE);
+            gtk_window_set_deletable(GTK_WINDOW(busy), FALSE);
+            gtk_window_set_position(GTK_WINDOW(busy), GTK_WIN_POS_CENTER_ON_PARENT);
+            GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+            gtk_container_set_border_width(GTK_CONTAINER(column), 16);
+            const std::string slash = path.substr(path.find_last_of('/') + 1);
+            gtk_box_pack_start(GTK_BOX(column),
+                               gtk_label_new(("「" + slash + "」から問題を作っています…").c_str()),
+                               FALSE, FALSE, 0);
+            bar = gtk_progress_bar_new();
+            gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
+            gtk_container_add(GTK_CONTAINER(busy), column);
+            gtk_widget_show_all(busy);
+          }
+          if (bar) gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
+          while (gtk_events_pending()) gtk_main_iteration();
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
     if (busy) gtk_widget_destroy(busy);
     gtk_widget_set_sensitive(GTK_WIDGET(parent_), TRUE);
     boxes_.Show(result.kxdPath.empty() ? BoxStyle::kExclamationOk : BoxStyle::kPlain,

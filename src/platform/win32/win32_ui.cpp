@@ -201,34 +201,27 @@ class Decks : public DeckImporter {
   Decks(HWND owner, MessageBoxHost& boxes) : owner_(owner), boxes_(boxes) {}
   bool IsDeck(const std::string& path) override { return kxd::IsDeckName(path); }
   std::string Import(const std::string& path) override {
-    kxd::DeckImport result;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      result = kxd::ImportDeck(path, kxd::DeckFolder(), DefaultEnv());
-      done = true;
-    });
-    const auto start = std::chrono::steady_clock::now();
     bool busyShown = false;
     EnableWindow(owner_, FALSE);
-    while (!done) {
-      if (!busyShown && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200)) {
-        // The window's caption says that the work goes on, with the
-        // waiting pointer over it.
-        const std::string name = path.substr(path.find_last_of("/\\") + 1);
-        SetWindowTextW(owner_, Utf8ToWide(std::string(kSettingCaption) + " - 「" + name +
-                                          "」から問題を作っています…")
-                                   .c_str());
-        SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        busyShown = true;
-      }
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    worker.join();
+    const kxd::DeckImport result = kxd::ImportDeckWhileWaiting(
+        path, kxd::DeckFolder(), DefaultEnv(), [&](std::chrono::milliseconds elapsed) {
+          if (!busyShown && elapsed > std::chrono::milliseconds(200)) {
+            // The window's caption says that the work goes on, with the
+            // waiting pointer over it.
+            const std::string name = path.substr(path.find_last_of("/\\") + 1);
+            SetWindowTextW(owner_, Utf8ToWide(std::string(kSettingCaption) + " - 「" + name +
+                                              "」から問題を作っています…")
+                                       .c_str());
+            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            busyShown = true;
+          }
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+          MSG msg;
+          while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+          }
+        });
     if (busyShown) {
       SetWindowTextW(owner_, Utf8ToWide(kSettingCaption).c_str());
       SetCursor(LoadCursor(nullptr, IDC_ARROW));
