@@ -9,8 +9,9 @@ source "$(dirname "$0")/lib.sh"
 CHECK=$1
 QUIZ=$2
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dovorez-scroll.XXXXXX")
+wine=""  # set for the Windows program, which runs under Wine
 cleanup() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
+  [ -n "$wine" ] && wineserver -k >/dev/null 2>&1
   stop_xvfb
   rm -rf "$WORK"
 }
@@ -20,11 +21,12 @@ case $CHECK in
   *.exe)
     export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
     run=(wine "$CHECK")
+    wine=yes
     ;;
 esac
 for size in 1920x1080 1283x727; do
   start_xvfb 180 "$size" 96
-  if [ -n "${WINEPREFIX:-}" ]; then
+  if [ -n "$wine" ]; then
     wineboot -i >/dev/null 2>&1
     quiz=$(winepath -w "$QUIZ" 2>/dev/null)
   else
@@ -36,7 +38,7 @@ for size in 1920x1080 1283x727; do
     out=${out//$'\r'/}
     if [ $rc -eq 0 ] && [ "${out#PASS}" != "$out" ]; then ok "${out#PASS: }"; else bad "${out#FAIL: } (exit $rc) $(head -c 300 "$WORK/err.log")"; fi
   done
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1
+  [ -n "$wine" ] && wineserver -k >/dev/null 2>&1
   stop_xvfb
 done
 echo "$passed passed, $failed failed"

@@ -54,7 +54,9 @@ if(NOT WIN32)
   target_link_libraries(scroll_check PRIVATE dovorez_text PkgConfig::X11)
   add_test(NAME e2e-scroll COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/scroll_check.sh
            ${CMAKE_BINARY_DIR}/scroll_check ${CMAKE_SOURCE_DIR}/samples/quiz.kxd)
-  set_tests_properties(e2e-scroll PROPERTIES LABELS e2e TIMEOUT 300)
+  # fontconfig keeps caches for the life of the process: its blocks are not leaks of ours.
+  set_tests_properties(e2e-scroll PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fonts/lsan.supp")
 else()
   add_executable(scroll_check tests/e2e/scroll_check.cpp src/platform/win32/win32_sign_window.cpp
                  src/platform/win32/win32_text.cpp)
