@@ -8,8 +8,8 @@
 
 namespace dovorez {
 namespace {
-
 constexpr int kMaxWindowSide = 32767;  // X11 and GDI both keep sizes in 16 bits
+}  // namespace
 
 bool Drawable(const Placement& p) {
   return p.width > 0 && p.height > 0 && p.width <= kMaxWindowSide && p.height <= kMaxWindowSide;
@@ -27,8 +27,6 @@ std::optional<SignInput> InputOf(WindowEvent::Kind kind) {
       return std::nullopt;
   }
 }
-
-}  // namespace
 
 RunResult RunSign(Sign& sign, SignWindow& window) {
   int delay = sign.Start(window.image());

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/env.h"
@@ -68,6 +69,11 @@ struct RunResult {
 // new image; an exposed window is drawn again by the sign. Runs until the sign is over,
 // the window or its host goes away, or the process is told to end.
 RunResult RunSign(Sign& sign, SignWindow& window);
+
+// The rules every run loop shares: whether a window can take the placement
+// a sign asks for, and the sign's input for a window event (none for others).
+bool Drawable(const Placement& p);
+std::optional<SignInput> InputOf(WindowEvent::Kind kind);
 
 struct SignWindowSpec {
   Placement placement;

@@ -7,12 +7,6 @@
 namespace dovorez {
 namespace {
 
-constexpr int kMaxWindowSide = 32767;
-
-bool Drawable(const Placement& p) {
-  return p.width > 0 && p.height > 0 && p.width <= kMaxWindowSide && p.height <= kMaxWindowSide;
-}
-
 struct Running {
   std::unique_ptr<Sign> sign;
   SignWindow* window = nullptr;
@@ -88,11 +82,7 @@ RunResult RunSigns(SignWindowSet& windows, const SignMaker& makeSign) {
           case WindowEvent::Kind::kKey:
           case WindowEvent::Kind::kClick:
           case WindowEvent::Kind::kPointerMoved: {
-            const SignInput input = e.event.kind == WindowEvent::Kind::kKey ? SignInput::kKey
-                                    : e.event.kind == WindowEvent::Kind::kClick
-                                        ? SignInput::kClick
-                                        : SignInput::kPointerMoved;
-            if (!r.sign->Input(input)) return over();
+            if (!r.sign->Input(*InputOf(e.event.kind))) return over();
             break;
           }
           case WindowEvent::Kind::kResized: {
